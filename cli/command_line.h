@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisolt {
+
+struct CommandLine {
+  enum class Action { Convert, ShowHelp, ShowVersion };
+  Action action = Action::Convert;
+  std::string outputName = "output.txt";
+  std::string directory = ".";
+};
+
+// Parses brisolt-convert's arguments (without the program name). Throws ConversionError
+// with the usage problem.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace brisolt

@@ -1,0 +1,98 @@
+// brisolt-convert: the Show files and Convert commands of Brisolt, without a window.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "conversion/convert.h"
+#include "conversion/io_error.h"
+#include "conversion/show_files.h"
+
+namespace {
+
+constexpr int kAllPassed = 0;
+constexpr int kSomeFailedCheck = 1;
+constexpr int kCommandFailed = 2;
+
+constexpr char kUsage[] =
+    "Usage: brisolt-convert [-o NAME] [DIRECTORY]\n"
+    "Converts the \".aqd\" files of DIRECTORY (default: the current directory) into one\n"
+    "output file, as the Brisolt window does with Show files and Convert.\n"
+    "\n"
+    "  -o, --output NAME  output file, relative to DIRECTORY (default: output.txt)\n"
+    "  -h, --help         show this help and exit\n"
+    "      --version      show the version and exit\n"
+    "\n"
+    "Prints the number of files, the files that failed the first-record check (one a\n"
+    "line) and the status. Exit status: 0 when every file passed the check, 1 when some\n"
+    "failed it (the output is still written), 2 when the command failed.\n";
+
+void PrintLine(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string AbsoluteDirectory(const std::string& directory) {
+  char resolved[PATH_MAX];
+  if (::realpath(directory.c_str(), resolved) == nullptr) {
+    brisolt::ThrowIoError("open the directory", directory, errno);
+  }
+  return resolved;
+}
+
+int Run(const brisolt::CommandLine& line) {
+  const std::string directory = AbsoluteDirectory(line.directory);
+  brisolt::MainViews views;
+  views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
+  views.outputName = line.outputName;
+
+  brisolt::ShowFiles(views, directory);
+  PrintLine(views.countDisplay);
+  brisolt::Convert(views, directory);
+  for (const std::string& name : views.errorList) PrintLine(name);
+  PrintLine(views.statusText);
+  return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
+}
+
+int Fail(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "brisolt-convert: %s\n", message.c_str());
+  return kCommandFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  brisolt::CommandLine line;
+  try {
+    line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const brisolt::ConversionError& error) {
+    return Fail(std::string(error.what()) + "\nTry 'brisolt-convert --help' for more information.");
+  }
+  try {
+    int status = kAllPassed;
+    switch (line.action) {
+      case brisolt::CommandLine::Action::ShowHelp:
+        std::fputs(kUsage, stdout);
+        break;
+      case brisolt::CommandLine::Action::ShowVersion:
+        std::puts("brisolt-convert 1.05 beta");
+        break;
+      case brisolt::CommandLine::Action::Convert:
+        status = Run(line);
+        break;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      return Fail(brisolt::IoErrorMessage("write", "standard output", errno));
+    }
+    return status;
+  } catch (const brisolt::ConversionError& error) {
+    return Fail(error.what());
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+}

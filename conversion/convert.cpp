@@ -1,0 +1,90 @@
+#include "conversion/convert.h"
+
+#include "conversion/conversion_error.h"
+#include "conversion/input_file.h"
+#include "conversion/output_file.h"
+#include "conversion/record.h"
+#include "conversion/text.h"
+
+namespace brisolt {
+namespace {
+
+std::string PathIn(const std::string& directory, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return directory + "/" + name;
+}
+
+class ResultWriter {
+ public:
+  ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
+
+  void Add(std::string_view record) {
+    line_.clear();
+    AppendConvertedRecord(record, line_);
+    AsciiUppercaseInPlace(line_);
+    results_.Append(line_);
+    line_.append("\r\n");
+    output_.Write(line_);
+  }
+
+ private:
+  ResultsList& results_;
+  OutputFile& output_;
+  std::string line_;
+};
+
+bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shownName) {
+  return AsciiUppercase(Substring(firstLine, 2, 2)) == Substring(shownName, 1, 2);
+}
+
+// The first line is the first record too. Every line but the last is converted when it
+// holds fewer than two markers; the last line always is, unless it is the only one.
+void ConvertRecords(InputFile& input, std::string_view current, ResultWriter& writer) {
+  if (input.AtEnd()) {
+    if (CountMissingValues(current) < 2) writer.Add(current);
+    return;
+  }
+  for (;;) {
+    if (CountMissingValues(current) < 2) writer.Add(current);
+    current = input.ReadLine();
+    if (input.AtEnd()) break;
+  }
+  writer.Add(current);
+}
+
+}  // namespace
+
+void Convert(MainViews& views, const std::string& workingDirectory) {
+  if (views.outputName.empty()) throw ConversionError("No output file name given");
+
+  views.countDisplay.clear();
+  views.results.Clear();
+  views.errorList.clear();
+  views.statusText.clear();
+  long errors = 0;
+
+  OutputFile output(PathIn(workingDirectory, views.outputName), views.outputName);
+  ResultWriter writer(views.results, output);
+
+  const std::size_t count = views.fileList.size();
+  for (std::size_t j = 0; j < count; ++j) {
+    const FileListEntry& entry = views.fileList[j];
+    if (entry.nameOnDisk.empty()) {
+      throw ConversionError("The file list holds an empty entry: no file to convert");
+    }
+    InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
+    const std::string_view first = input.ReadLine();
+    if (PassesFirstRecordCheck(first, entry.shownName)) {
+      ConvertRecords(input, first, writer);
+    } else {
+      views.errorList.push_back(entry.shownName);
+      ++errors;
+      views.statusText = "Errors in " + std::to_string(errors) + " files";
+    }
+    input.Close();
+  }
+  if (errors == 0) views.statusText = "No errors found";
+  output.Commit();
+}
+
+}  // namespace brisolt

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "conversion/views.h"
+
+namespace brisolt {
+
+// Convert: checks the first record of every listed file against its name, reshapes the
+// record lines of the files that pass into the results list and the output file, lists the
+// files that fail and sets the status text. Throws ConversionError on an I/O failure, after
+// which the views keep what the run had put in them and an earlier output file is untouched.
+void Convert(MainViews& views, const std::string& workingDirectory);
+
+}  // namespace brisolt

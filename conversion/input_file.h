@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace brisolt {
+
+// A ".aqd" file read line by line under the data file rules: a line ends at CR, a LF right
+// after that CR belongs to the line end, any other LF is an ordinary byte, and Ctrl-Z ends
+// the data like the end of the file. Reads in large blocks.
+class InputFile {
+ public:
+  // name is how messages call the file.
+  InputFile(const std::string& path, std::string name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The next line without its line end; an empty line once the end of the data is reached.
+  // The view stays valid until the next call.
+  std::string_view ReadLine();
+
+  // True once the reading position stands at the end of the file or at a Ctrl-Z.
+  bool AtEnd() const { return atEnd_; }
+
+  void Close();
+
+ private:
+  bool Refill();
+  // Whether a byte follows the reading position, reading the next block if needed.
+  bool HasDataAfter(std::string_view& line);
+  std::string_view KeepInCarry(std::string_view line);
+
+  std::string name_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  std::string carry_;  // a line that spans blocks, or one kept while the next block is read
+  bool atEnd_ = false;
+};
+
+}  // namespace brisolt

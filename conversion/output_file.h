@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brisolt {
+
+// The output file, written so that no failure loses data: the bytes go into a temporary
+// file beside it, which replaces the output only when Commit succeeds. A target that is not
+// a regular file in a writable directory (/dev/null, a pipe) is written directly.
+//
+// Failures while preparing or writing are kept, not thrown: the run reports them when it
+// comes to save the file, and an earlier failure of the run itself takes precedence.
+class OutputFile {
+ public:
+  // name is how messages call the file.
+  OutputFile(const std::string& path, std::string name);
+  ~OutputFile();  // an uncommitted temporary file is removed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(std::string_view bytes);
+
+  // Writes what is buffered, closes and puts the file in place; throws the first failure.
+  void Commit();
+
+ private:
+  void Prepare(const std::string& path);
+  void OpenTemporaryBeside(const std::string& target, bool replacesRegularFile, unsigned mode);
+  void OpenDirectly(const std::string& target);
+  void Flush();
+  void Fail(std::string_view action, int error);
+  void Discard();
+
+  std::string name_;
+  std::string target_;
+  std::string temporary_;  // empty when writing directly
+  int fd_ = -1;
+  std::string buffer_;
+  std::string failure_;
+};
+
+}  // namespace brisolt

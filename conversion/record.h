@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brisolt {
+
+// How often the marker "N/A" occurs in the line, byte for byte.
+std::size_t CountMissingValues(std::string_view line);
+
+// Eight fields: field 1 and field 4 without their outer characters, the letter D, fields 7,
+// 8, 9, 3 and everything after the ninth comma ("0" when that is exactly "N/A").
+// Not uppercased.
+std::string ConvertRecord(std::string_view line);
+
+// ConvertRecord appended to out, for callers that reuse one buffer on every line.
+void AppendConvertedRecord(std::string_view line, std::string& out);
+
+}  // namespace brisolt

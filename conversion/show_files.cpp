@@ -1,0 +1,84 @@
+#include "conversion/show_files.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "conversion/conversion_error.h"
+#include "conversion/text.h"
+
+namespace brisolt {
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& suffix) {
+  return name.size() >= suffix.size() &&
+         AsciiUppercase(std::string_view(name).substr(name.size() - suffix.size())) ==
+             AsciiUppercase(suffix);
+}
+
+unsigned char UppercaseByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+// The order of the uppercased names, as the list shows them; the real name breaks ties so
+// that two names differing only in case always come in the same order.
+bool ComesBefore(const FileListEntry& a, const FileListEntry& b) {
+  const std::string& left = a.nameOnDisk;
+  const std::string& right = b.nameOnDisk;
+  const bool byUppercase = std::lexicographical_compare(
+      left.begin(), left.end(), right.begin(), right.end(),
+      [](char x, char y) { return UppercaseByte(x) < UppercaseByte(y); });
+  if (byUppercase) return true;
+  const bool reverse = std::lexicographical_compare(
+      right.begin(), right.end(), left.begin(), left.end(),
+      [](char x, char y) { return UppercaseByte(x) < UppercaseByte(y); });
+  return !reverse && left < right;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+}  // namespace
+
+int CollectFileNames(const std::string& directory, const std::string& extension,
+                     std::vector<FileListEntry>& list) {
+  std::unique_ptr<DIR, DirectoryCloser> search(::opendir(directory.c_str()));
+  if (!search) return errno;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(search.get());
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (!EndsWithIgnoringCase(name, extension)) continue;
+    list.push_back(FileListEntry{name, std::move(name)});
+  }
+  const int error = errno;
+  std::sort(list.begin(), list.end(), ComesBefore);
+  return error;
+}
+
+void ShowFiles(MainViews& views, const std::string& workingDirectory) {
+  views.fileList.clear();
+  const int error = CollectFileNames(workingDirectory, ".aqd", views.fileList);
+  for (FileListEntry& entry : views.fileList) AsciiUppercaseInPlace(entry.shownName);
+
+  if (error != 0) {
+    views.fileList.assign(1, FileListEntry{});
+    throw ConversionError("Cannot search Brisolt`s directory \"" + workingDirectory +
+                          "\" for \".aqd\" files: " + std::strerror(error));
+  }
+  if (views.fileList.empty()) {
+    views.fileList.assign(1, FileListEntry{});
+    throw ConversionError("In Brisolt`s directory \"" + workingDirectory +
+                          "\" there are no \".aqd\" files");
+  }
+  views.countDisplay = std::to_string(views.fileList.size()) + " \".aqd\" files";
+  views.conversionEnabled = true;
+}
+
+}  // namespace brisolt
