@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End-to-end cases of brisolt-convert: cli_tests.sh CASE BRISOLT_CONVERT EXAMPLES_DIR
+set -u
+case_name=$1
+convert=$2
+examples=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+run() {  # run ARGS...: sets out, err, status
+  "$convert" "$@" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  out=$(cat "$work/stdout")
+  err=$(cat "$work/stderr")
+}
+
+converts_examples() {
+  cp -r "$examples" "$work/data"
+  run "$work/data"
+  check "exit status with one failing file" 1 "$status"
+  check "stdout" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' "$out"
+  check "stderr" "" "$err"
+  check "output bytes" "$(printf '%s\r\n' \
+    'AB,D,SENSOR A,12.5,13.1,12.9,OSLO,0' \
+    'AB,D,SENSOR B,11.8,12.0,12.2,OSLO,0.4' \
+    'AB,D,SENSOR C,10.1,10.3,10.0,BERGEN,N/A' \
+    'CD,D,PROBE 1,4.2,4.4,4.1,TROMSO,1.5' \
+    'CD,D,PROBE 2,4.0,4.1,3.9,TROMSO,1.2' \
+    'EF,D,MAST 7,7.7,7.9,8.0,BODO,2.1' \
+    'EF,D,MAST 8,N/A,7.6,N/A,BODO,2.4' | od -c)" "$(od -c <"$work/data/output.txt")"
+}
+
+exit_statuses() {
+  mkdir "$work/good" "$work/none"
+  printf '"ab",2,3\r\n' >"$work/good/ab.aqd"
+  (cd "$work/good" && "$convert" >"$work/stdout")
+  check "all passed: status" 0 "$?"
+  check "all passed: stdout" $'1 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
+  check "default output name in the current directory" "AB,D,,,,,,\"AB\",2,3" \
+    "$(tr -d '\r' <"$work/good/output.txt")"
+
+  run "$work/none"
+  check "no .aqd file: status" 2 "$status"
+  check "no .aqd file: message" \
+    "brisolt-convert: In Brisolt\`s directory \"$(realpath "$work/none")\" there are no \".aqd\" files" "$err"
+  check "no .aqd file: stdout" "" "$out"
+
+  run "$work/missing"
+  check "missing directory: status" 2 "$status"
+  check "missing directory: message" \
+    "brisolt-convert: Cannot open the directory \"$work/missing\": No such file or directory" "$err"
+
+  run "$work/good" -o /dev/full
+  check "full disk: status" 2 "$status"
+  check "full disk: message" 'brisolt-convert: Cannot write "/dev/full": No space left on device' "$err"
+
+  "$convert" "$work/good" >/dev/full 2>"$work/stderr"
+  check "stdout that cannot be written: status" 2 "$?"
+  check "stdout that cannot be written: message" \
+    'brisolt-convert: Cannot write "standard output": No space left on device' "$(cat "$work/stderr")"
+}
+
+options_and_usage() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  run -o result.csv "$work/d"
+  check "-o: status" 0 "$status"
+  check "-o: file relative to the directory" "AB,D,,,,,,\"AB\",2,3" "$(tr -d '\r' <"$work/d/result.csv")"
+  run --output=other.csv -- "$work/d"
+  check "--output=: status" 0 "$status"
+  [ -f "$work/d/other.csv" ] || check "--output= writes the named file" present missing
+
+  run --help
+  check "--help: status" 0 "$status"
+  case $out in "Usage: brisolt-convert [-o NAME] [DIRECTORY]"*) ;; *) check "--help: usage line" usage "$out" ;; esac
+  run --version
+  check "--version" "0 brisolt-convert 1.05 beta" "$status $out"
+
+  run --frobnicate
+  check "unknown option: status" 2 "$status"
+  check "unknown option: message" $'brisolt-convert: unknown option "--frobnicate"\nTry \'brisolt-convert --help\' for more information.' "$err"
+  run "$work/d" "$work/d"
+  check "two directories: status" 2 "$status"
+  run -o
+  check "-o without a name: message" $'brisolt-convert: -o needs a file name\nTry \'brisolt-convert --help\' for more information.' "$err"
+}
+
+failure_keeps_output() {
+  mkdir "$work/d" "$work/d/ZZ.AQD"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'earlier\r\n' >"$work/d/output.txt"
+  run "$work/d"
+  check "unreadable entry: status" 2 "$status"
+  check "unreadable entry: message" 'brisolt-convert: Cannot read "ZZ.AQD": Is a directory' "$err"
+  check "earlier output untouched" "earlier" "$(tr -d '\r' <"$work/d/output.txt")"
+  check "no temporary file left" "ZZ.AQD ab.aqd output.txt" "$(cd "$work/d" && ls -A | tr '\n' ' ' | sed 's/ $//')"
+}
+
+"$case_name"
+if [ "$failures" -eq 0 ]; then echo "$case_name: passed"; else exit 1; fi

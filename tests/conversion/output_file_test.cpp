@@ -1,0 +1,125 @@
+// How the run's output file is put in place, and what a failure leaves behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "conversion/conversion_error.h"
+#include "conversion/convert.h"
+#include "conversion/show_files.h"
+#include "temp_dir.h"
+
+namespace brisolt {
+namespace {
+
+const std::string kRecord = "\"ab\",2,3,\"4\",5,6,7,8,9,10\r\n";
+const std::string kResult = "AB,D,4,7,8,9,3,10\r\n";
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.Write("ab01.aqd", kRecord + kRecord); }
+
+  void Run() {
+    ShowFiles(views_, dir_.path());
+    Convert(views_, dir_.path());
+  }
+
+  std::string RunExpectingFailure() {
+    try {
+      Run();
+    } catch (const ConversionError& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "the run did not fail";
+    return "";
+  }
+
+  unsigned ModeOf(const std::string& name) const {
+    struct stat info {};
+    EXPECT_EQ(::stat(dir_.PathOf(name).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  }
+
+  testing::TempDir dir_;
+  MainViews views_;
+};
+
+TEST_F(OutputFileTest, ANewFileGetsTheUsualPermissionsUnderTheUmask) {
+  const mode_t previous = ::umask(027);
+  Run();
+  ::umask(previous);
+  EXPECT_EQ(ModeOf("output.txt"), 0640u);
+  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
+  dir_.Write("output.txt", "old");
+  ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0604), 0);
+  Run();
+  EXPECT_EQ(ModeOf("output.txt"), 0604u);
+  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
+}
+
+TEST_F(OutputFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
+  dir_.Write("kept.txt", "old");
+  ASSERT_EQ(::symlink("kept.txt", dir_.PathOf("output.txt").c_str()), 0);
+  Run();
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir_.PathOf("output.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(dir_.Read("kept.txt"), kResult + kResult);
+}
+
+TEST_F(OutputFileTest, ADeviceIsWrittenDirectly) {
+  views_.outputName = "/dev/null";
+  Run();
+  EXPECT_EQ(views_.statusText, "No errors found");
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd");
+}
+
+TEST_F(OutputFileTest, AFullDiskIsReportedAfterTheResultsAreGathered) {
+  views_.outputName = "/dev/full";
+  EXPECT_EQ(RunExpectingFailure(), "Cannot write \"/dev/full\": No space left on device");
+  EXPECT_EQ(views_.results.size(), 2u);
+  EXPECT_EQ(views_.statusText, "No errors found");
+}
+
+TEST_F(OutputFileTest, ADirectoryInTheWayIsReportedAndLeftAlone) {
+  ASSERT_EQ(::mkdir(dir_.PathOf("output.txt").c_str(), 0755), 0);
+  EXPECT_EQ(RunExpectingFailure(), "Cannot create \"output.txt\": Is a directory");
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
+}
+
+TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
+  views_.outputName = "no/such/dir/out.txt";
+  EXPECT_EQ(RunExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": No such file or directory");
+  EXPECT_EQ(views_.results.size(), 2u);
+}
+
+// The file size limit makes a write fail part way through, like a disk that fills up.
+TEST_F(OutputFileTest, AWriteFailurePartWayKeepsTheOldOutputAndLeavesNoTemporaryFile) {
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += kRecord;  // about 1 MB of results
+  dir_.Write("ab01.aqd", many);
+  dir_.Write("output.txt", "earlier output\r\n");
+
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit small = previous;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message = RunExpectingFailure();
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(message, "Cannot write \"output.txt\": File too large");
+  EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
+}
+
+}  // namespace
+}  // namespace brisolt

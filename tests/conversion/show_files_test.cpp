@@ -1,0 +1,101 @@
+#include "conversion/show_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_error.h"
+#include "temp_dir.h"
+
+namespace brisolt {
+namespace {
+
+std::vector<std::string> Shown(const MainViews& views) {
+  std::vector<std::string> names;
+  for (const auto& entry : views.fileList) names.push_back(entry.shownName);
+  return names;
+}
+
+std::vector<std::string> OnDisk(const MainViews& views) {
+  std::vector<std::string> names;
+  for (const auto& entry : views.fileList) names.push_back(entry.nameOnDisk);
+  return names;
+}
+
+TEST(ShowFilesTest, ListsEveryAqdEntrySortedAndUppercased) {
+  testing::TempDir dir;
+  dir.Write("x.aqd", "");
+  dir.Write("Cd02.AQD", "");
+  dir.Write("ab01.aqd", "");
+  dir.Write(".hidden.Aqd", "");
+  dir.Write("notes.txt", "");
+  dir.Write("aqd", "");
+  dir.Write("b.aqd.bak", "");
+  ASSERT_EQ(::mkdir(dir.PathOf("sub.aqd").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("nowhere", dir.PathOf("dangling.aqd").c_str()), 0);
+
+  MainViews views;
+  ShowFiles(views, dir.path());
+  EXPECT_EQ(Shown(views), (std::vector<std::string>{".HIDDEN.AQD", "AB01.AQD", "CD02.AQD",
+                                                    "DANGLING.AQD", "SUB.AQD", "X.AQD"}));
+  EXPECT_EQ(OnDisk(views), (std::vector<std::string>{".hidden.Aqd", "ab01.aqd", "Cd02.AQD",
+                                                     "dangling.aqd", "sub.aqd", "x.aqd"}));
+  EXPECT_EQ(views.countDisplay, "6 \".aqd\" files");
+  EXPECT_TRUE(views.conversionEnabled);
+
+  const std::vector<std::string> firstListing = OnDisk(views);
+  ShowFiles(views, dir.path());
+  EXPECT_EQ(OnDisk(views), firstListing);
+}
+
+TEST(ShowFilesTest, KeepsNamesThatDifferOnlyInCaseApartInAFixedOrder) {
+  testing::TempDir dir;
+  for (const char* name : {"ab01.aqd", "AB01.AQD", "Ab01.aqd"}) dir.Write(name, "");
+  MainViews views;
+  ShowFiles(views, dir.path());
+  EXPECT_EQ(Shown(views), (std::vector<std::string>(3, "AB01.AQD")));
+  EXPECT_EQ(OnDisk(views), (std::vector<std::string>{"AB01.AQD", "Ab01.aqd", "ab01.aqd"}));
+  EXPECT_EQ(views.countDisplay, "3 \".aqd\" files");
+}
+
+TEST(ShowFilesTest, WithoutAnyEntryLeavesOneEmptyEntryAndTheRestAsItWas) {
+  testing::TempDir full;
+  full.Write("ab01.aqd", "");
+  testing::TempDir empty;
+  empty.Write("readme.txt", "");
+
+  MainViews views;
+  ShowFiles(views, full.path());
+  try {
+    ShowFiles(views, empty.path());
+    FAIL() << "no error for a directory without .aqd files";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(error.what(),
+              "In Brisolt`s directory \"" + empty.path() + "\" there are no \".aqd\" files");
+  }
+  ASSERT_EQ(views.fileList.size(), 1u);
+  EXPECT_EQ(views.fileList[0].shownName, "");
+  EXPECT_EQ(views.fileList[0].nameOnDisk, "");
+  EXPECT_EQ(views.countDisplay, "1 \".aqd\" files");
+  EXPECT_TRUE(views.conversionEnabled);
+}
+
+TEST(ShowFilesTest, ADirectoryThatCannotBeSearchedIsNamedWithTheReason) {
+  MainViews views;
+  try {
+    ShowFiles(views, "/nonexistent-brisolt-dir");
+    FAIL() << "no error for a missing directory";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Cannot search Brisolt`s directory \"/nonexistent-brisolt-dir\" for \".aqd\" "
+                 "files: No such file or directory");
+  }
+  EXPECT_EQ(views.fileList.size(), 1u);
+  EXPECT_FALSE(views.conversionEnabled);
+}
+
+}  // namespace
+}  // namespace brisolt
