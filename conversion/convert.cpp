@@ -19,18 +19,18 @@ class ResultWriter {
   ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
 
   void Add(std::string_view record) {
-    line_.clear();
-    AppendConvertedRecord(record, line_);
-    AsciiUppercaseInPlace(line_);
-    results_.Append(line_);
-    line_.append("\r\n");
-    output_.Write(line_);
+    const std::size_t size = WriteResultLine(record, line_, 0);
+    if (line_.size() < size + 2) line_.resize(size + 2);
+    results_.Append(std::string_view(line_.data(), size));
+    line_[size] = '\r';
+    line_[size + 1] = '\n';
+    output_.Write(std::string_view(line_.data(), size + 2));
   }
 
  private:
   ResultsList& results_;
   OutputFile& output_;
-  std::string line_;
+  std::string line_;  // reused for every line, never shrinks
 };
 
 bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shownName) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "conversion/io_error.h"
 
@@ -16,8 +17,8 @@ constexpr char kLf = '\n';
 constexpr char kEndOfData = '\x1a';  // Ctrl-Z
 
 const char* FindLineEnd(const char* from, const char* end) {
-  while (from != end && *from != kCr && *from != kEndOfData) ++from;
-  return from;
+  const void* cr = std::memchr(from, kCr, static_cast<std::size_t>(end - from));
+  return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
 
 }  // namespace
@@ -35,7 +36,10 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// A Ctrl-Z in the block cuts the data there, so the rest of the reading sees it as the end
+// of the file.
 bool InputFile::Refill() {
+  if (cutAtEndOfData_) return false;
   ssize_t got;
   do {
     got = ::read(fd_, buffer_.get(), kBlockSize);
@@ -43,7 +47,11 @@ bool InputFile::Refill() {
   if (got < 0) ThrowIoError("read", name_, errno);
   pos_ = buffer_.get();
   end_ = pos_ + got;
-  return got > 0;
+  if (const void* cut = std::memchr(pos_, kEndOfData, static_cast<std::size_t>(got))) {
+    end_ = static_cast<const char*>(cut);
+    cutAtEndOfData_ = true;
+  }
+  return pos_ != end_;
 }
 
 std::string_view InputFile::KeepInCarry(std::string_view line) {
@@ -69,11 +77,6 @@ std::string_view InputFile::ReadLine() {
 
     std::string_view line(pos_, static_cast<std::size_t>(lineEnd - pos_));
     if (spansBlocks) line = carry_.append(line);
-    if (*lineEnd == kEndOfData) {
-      pos_ = lineEnd;
-      atEnd_ = true;
-      return line;
-    }
 
     // Past the CR: skip a LF that follows it and see whether the data ends here.
     pos_ = lineEnd + 1;
@@ -82,7 +85,6 @@ std::string_view InputFile::ReadLine() {
       ++pos_;
       if (!HasDataAfter(line)) return line;
     }
-    if (*pos_ == kEndOfData) atEnd_ = true;
     return line;
   }
 }

@@ -38,6 +38,7 @@ class InputFile {
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   std::string carry_;  // a line that spans blocks, or one kept while the next block is read
+  bool cutAtEndOfData_ = false;  // the block read last held a Ctrl-Z
   bool atEnd_ = false;
 };
 

@@ -114,6 +114,7 @@ void OutputFile::Write(std::string_view bytes) {
 void OutputFile::Flush() {
   const char* from = buffer_.data();
   std::size_t left = buffer_.size();
+  const off_t start = written_;
   while (left > 0 && failure_.empty()) {
     const ssize_t written = ::write(fd_, from, left);
     if (written < 0) {
@@ -122,8 +123,15 @@ void OutputFile::Flush() {
     }
     from += written;
     left -= static_cast<std::size_t>(written);
+    written_ += written;
   }
   buffer_.clear();
+#if defined(__linux__)
+  // Start putting the block on disk now, so that the final sync has little left to wait for.
+  if (!temporary_.empty() && written_ > start) {
+    ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+  }
+#endif
 }
 
 void OutputFile::Commit() {

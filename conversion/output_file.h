@@ -37,6 +37,7 @@ class OutputFile {
   std::string temporary_;  // empty when writing directly
   int fd_ = -1;
   std::string buffer_;
+  long long written_ = 0;
   std::string failure_;
 };
 

@@ -1,6 +1,11 @@
 #include "conversion/record.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conversion/text.h"
 
@@ -14,18 +19,107 @@ constexpr int kCommaTableSize = 9;
 struct CommaTable {
   std::ptrdiff_t c[kCommaTableSize + 1] = {};
 
+  // Enters the commas that mask marks in the sixteen bytes from offset on.
+  void Take(unsigned mask, std::size_t offset, int& k) {
+    for (; mask != 0 && k <= kCommaTableSize; mask &= mask - 1) {
+      c[k++] = static_cast<std::ptrdiff_t>(offset) + __builtin_ctz(mask) + 1;
+    }
+  }
+
   explicit CommaTable(std::string_view line) {
     const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* from = begin;
-    for (int k = 1; k <= kCommaTableSize && from < end; ++k) {
-      const auto* comma = static_cast<const char*>(std::memchr(from, ',', end - from));
-      if (comma == nullptr) break;
-      c[k] = comma - begin + 1;
-      from = comma + 1;
+    const std::size_t length = line.size();
+    std::size_t i = 0;
+    int k = 1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: records hold a comma every few bytes.
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= length && k <= kCommaTableSize; i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma)));
+      Take(mask, i, k);
+    }
+    if (i < length && k <= kCommaTableSize) {
+      alignas(16) char tail[16] = {};
+      std::memcpy(tail, begin + i, length - i);
+      const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+      Take(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma))), i, k);
+      i = length;
+    }
+#endif
+    for (; i < length && k <= kCommaTableSize; ++i) {
+      if (begin[i] == ',') c[k++] = static_cast<std::ptrdiff_t>(i) + 1;
     }
   }
 };
+
+// The seven pieces of the result, in the order the result holds them.
+struct Pieces {
+  std::string_view f1, f4, f7, f8, f9, f3, f10;
+};
+
+Pieces CutRecord(std::string_view line) {
+  const CommaTable table(line);
+  const std::ptrdiff_t* c = table.c;
+  const auto length = static_cast<std::ptrdiff_t>(line.size());
+  Pieces p;
+  p.f1 = Substring(line, 2, c[1] - 3);
+  p.f4 = Substring(line, c[3] + 2, c[4] - c[3] - 3);
+  p.f7 = Substring(line, c[6] + 1, c[7] - c[6] - 1);
+  p.f8 = Substring(line, c[7] + 1, c[8] - c[7] - 1);
+  p.f9 = Substring(line, c[8] + 1, c[9] - c[8] - 1);
+  p.f3 = Substring(line, c[2] + 1, c[3] - c[2] - 1);
+  p.f10 = Substring(line, c[9] + 1, length - c[9]);
+  if (p.f10 == kMissingValue) p.f10 = "0";
+  return p;
+}
+
+// Fields are short: copying them with a few word moves beats a call to memcpy.
+char* Put(char* to, std::string_view piece) {
+  const char* from = piece.data();
+  const std::size_t n = piece.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+  return to + n;
+}
+
+std::size_t SizeOf(const Pieces& p) {
+  return p.f1.size() + p.f4.size() + p.f7.size() + p.f8.size() + p.f9.size() + p.f3.size() +
+         p.f10.size() + 8;
+}
+
+char* Assemble(const Pieces& p, char* to) {
+  to = Put(to, p.f1);
+  to = Put(to, ",D,");
+  to = Put(to, p.f4);
+  for (std::string_view field : {p.f7, p.f8, p.f9, p.f3, p.f10}) {
+    *to++ = ',';
+    to = Put(to, field);
+  }
+  return to;
+}
+
+void UppercaseBytes(char* from, char* end) {
+  for (; from != end; ++from) {
+    const auto c = static_cast<unsigned char>(*from);
+    *from = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+  }
+}
 
 }  // namespace
 
@@ -38,28 +132,20 @@ std::size_t CountMissingValues(std::string_view line) {
   return count;
 }
 
-void AppendConvertedRecord(std::string_view line, std::string& out) {
-  const CommaTable table(line);
-  const std::ptrdiff_t* c = table.c;
-  const auto length = static_cast<std::ptrdiff_t>(line.size());
-
-  const std::string_view f1 = Substring(line, 2, c[1] - 3);
-  const std::string_view f4 = Substring(line, c[3] + 2, c[4] - c[3] - 3);
-  const std::string_view f7 = Substring(line, c[6] + 1, c[7] - c[6] - 1);
-  const std::string_view f8 = Substring(line, c[7] + 1, c[8] - c[7] - 1);
-  const std::string_view f9 = Substring(line, c[8] + 1, c[9] - c[8] - 1);
-  const std::string_view f3 = Substring(line, c[2] + 1, c[3] - c[2] - 1);
-  std::string_view f10 = Substring(line, c[9] + 1, length - c[9]);
-  if (f10 == kMissingValue) f10 = "0";
-
-  out.append(f1).append(",D,").append(f4);
-  for (std::string_view field : {f7, f8, f9, f3, f10}) out.append(1, ',').append(field);
+std::string ConvertRecord(std::string_view line) {
+  const Pieces pieces = CutRecord(line);
+  std::string result(SizeOf(pieces), '\0');
+  Assemble(pieces, result.data());
+  return result;
 }
 
-std::string ConvertRecord(std::string_view line) {
-  std::string result;
-  AppendConvertedRecord(line, result);
-  return result;
+std::size_t WriteResultLine(std::string_view line, std::string& buffer, std::size_t at) {
+  const Pieces pieces = CutRecord(line);
+  const std::size_t end = at + SizeOf(pieces);
+  if (buffer.size() < end) buffer.resize(end);
+  char* const from = buffer.data() + at;
+  UppercaseBytes(from, Assemble(pieces, from));
+  return end;
 }
 
 }  // namespace brisolt

@@ -14,7 +14,9 @@ std::size_t CountMissingValues(std::string_view line);
 // Not uppercased.
 std::string ConvertRecord(std::string_view line);
 
-// ConvertRecord appended to out, for callers that reuse one buffer on every line.
-void AppendConvertedRecord(std::string_view line, std::string& out);
+// The result line of a record, the uppercased ConvertRecord, written into buffer from
+// position at on; buffer grows when it is too short and never shrinks, so that a run reuses
+// it for every line. Returns the position after the result.
+std::size_t WriteResultLine(std::string_view line, std::string& buffer, std::size_t at);
 
 }  // namespace brisolt

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Brisolt and runs it in a scratch copy of examples/, or in the directory given.
+# With a display it starts the window; without one it runs brisolt-convert.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+bash "$root/scripts/install-deps.sh" "${build_packages[@]}"
+bash "$root/scripts/build.sh"
+
+if [ $# -gt 0 ]; then
+  work=$(cd "$1" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-examples.XXXXXX")
+  cp "$root"/examples/*.aqd "$work"/
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$root/build/brisolt" ]; then
+  echo "Starting Brisolt in $work"
+  cd "$work" && exec "$root/build/brisolt"
+fi
+
+echo "No display: running brisolt-convert in $work"
+status=0
+"$root/build/brisolt-convert" "$work" || status=$?
+[ -f "$work/output.txt" ] && echo "The output went to $work/output.txt"
+exit "$status"
