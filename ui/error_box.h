@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace brisolt {
+
+// The message as the error box shows it: a full stop is appended when the last byte sorts
+// after the full stop.
+std::string WithFullStop(std::string message);
+
+// Shows a command's failure to the user; the window stays usable afterwards.
+class ErrorBox {
+ public:
+  virtual ~ErrorBox() = default;
+  void Show(QWidget* owner, const std::string& message);
+
+ protected:
+  virtual void Display(QWidget* owner, const QString& caption, const QString& text) = 0;
+};
+
+class MessageErrorBox final : public ErrorBox {
+ protected:
+  void Display(QWidget* owner, const QString& caption, const QString& text) override;
+};
+
+}  // namespace brisolt
