@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/clickable_label.h"
+#include "ui/design_font.h"
 #include "ui/outer_size.h"
 #include "ui/product.h"
 #include "ui/shell.h"
@@ -16,14 +18,6 @@ constexpr QSize kOuterSize(307, 128);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kBlue(0x00, 0x00, 0xFF);
-
-QFont LabelFont(const char* family, int pixels, bool bold, bool underline) {
-  QFont font(QString::fromLatin1(family));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 template <class Label>
 Label* PlaceLabel(Label* label, const char* name, QRect geometry, const QString& text,
@@ -55,9 +49,7 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
   setWindowTitle(QString::fromUtf8(product::kAboutCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(DesignFont("MS Sans Serif", 11));
 
   Image1 = new ClickableLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -67,20 +59,20 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
 
   Label1 = PlaceLabel(new QLabel(this), "Label1", QRect(8, 64, 128, 16),
                       QString::fromUtf8(product::kMakerNotice),
-                      LabelFont("Tahoma", 13, true, false), &kRed);
+                      DesignFont("Tahoma", 13, true, false), &kRed);
   Label2 = PlaceLabel(new QLabel(this), "Label2", QRect(8, 80, 122, 16),
                       QString::fromUtf8(product::kMakerNames),
-                      LabelFont("Tahoma", 13, true, false), &kNavy);
+                      DesignFont("Tahoma", 13, true, false), &kNavy);
   Label8 = PlaceLabel(new QLabel(this), "Label8", QRect(176, 8, 65, 15),
-                      QStringLiteral("Homepage:"), LabelFont("Arial", 12, false, false),
+                      QStringLiteral("Homepage:"), DesignFont("Arial", 12, false, false),
                       nullptr);
   Label3 = PlaceLabel(new ClickableLabel(this), "Label3", QRect(176, 24, 105, 15),
                       QString::fromUtf8(product::kHomePage),
-                      LabelFont("Arial", 12, false, true), &kBlue);
+                      DesignFont("Arial", 12, false, true), &kBlue);
   Label3->setCursor(Qt::PointingHandCursor);
   Label4 = PlaceLabel(new ClickableLabel(this), "Label4", QRect(176, 40, 108, 16),
                       QString::fromUtf8(product::kEmailAddress),
-                      LabelFont("Arial", 13, false, true), &kBlue);
+                      DesignFont("Arial", 13, false, true), &kBlue);
   Label4->setCursor(Qt::PointingHandCursor);
 
   Button1 = new QPushButton(tr("OK"), this);

@@ -20,6 +20,7 @@
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
 #include "ui/clickable_label.h"
+#include "ui/design_font.h"
 #include "ui/error_box.h"
 #include "ui/local_text.h"
 #include "ui/outer_size.h"
@@ -35,12 +36,6 @@ constexpr QSize kDesignOuterSize(695, 325);
 constexpr QSize kNarrowOuterSize(320, 325);
 constexpr QSize kWideOuterSize(695, 325);
 constexpr int kExitStatusOfExit = 1;
-
-QFont FontOfHeight(const char* family, int pixels) {
-  QFont font(QString::fromLatin1(family));
-  font.setPixelSize(pixels);
-  return font;
-}
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -70,7 +65,7 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFont(FontOfHeight("MS Sans Serif", 11));
+  setFont(DesignFont("MS Sans Serif", 11));
 
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -84,9 +79,9 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   Button1 = Place(new QPushButton(tr("Convert --->"), client), "Button1", 120, 8, 97, 25);
   Edit1 = Place(new QLineEdit(FromLocalBytes(views_.outputName), client), "Edit1", 224, 8, 65,
                 24);
-  Edit1->setFont(FontOfHeight("MS Sans Serif", 13));
+  Edit1->setFont(DesignFont("MS Sans Serif", 13));
   Memo1 = Place(ReadOnlyMemo(client, Qt::ScrollBarAlwaysOff), "Memo1", 8, 40, 105, 25);
-  Memo1->setFont(FontOfHeight("MS Sans Serif", 13));
+  Memo1->setFont(DesignFont("MS Sans Serif", 13));
   Memo1->document()->setDocumentMargin(2);  // one 13-pixel line fits the 25-pixel box
   CheckBox1 = Place(new QCheckBox(tr("Show results"), client), "CheckBox1", 120, 40, 97, 25);
   Label1 = new QLabel(client);

@@ -1,0 +1,33 @@
+#include "ui/design_font.h"
+
+#include <QStringList>
+
+namespace brisolt {
+namespace {
+
+void AddSubstitutesOnce() {
+  static const bool added = [] {
+    // Narrow faces first: the controls are sized for the designed fonts' widths.
+    const QStringList substitutes = {QStringLiteral("Nimbus Sans"),
+                                     QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("DejaVu Sans")};
+    for (const char* family : {"MS Sans Serif", "Tahoma", "Arial"}) {
+      QFont::insertSubstitutions(QString::fromLatin1(family), substitutes);
+    }
+    return true;
+  }();
+  Q_UNUSED(added);
+}
+
+}  // namespace
+
+QFont DesignFont(const char* family, int pixels, bool bold, bool underline) {
+  AddSubstitutesOnce();
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setUnderline(underline);
+  return font;
+}
+
+}  // namespace brisolt
