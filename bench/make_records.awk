@@ -10,7 +10,7 @@ BEGIN {
     for (line = 1; line <= LINES; line++) {
       last = (line % 10 == 0) ? "N/A" : sprintf("%.2f", rand() * 10)
       flow = (line % 50 == 0) ? "N/A" : sprintf("%.3f", rand() * 100)
-      printf "\"%s\",%07d,Station-%03d,\"sensor %d\",2026-03-%02d,%02d:%02d,%s,%.3f,%.3f,%s" ORS, \
+      printf "\"%s\",%07d,St%03d,\"s%d\",2026-03-%02d,%02d:%02d,%s,%.3f,%.3f,%s" ORS, \
         (line == 1 ? tolower(key) : key), file * LINES + line, file % 1000, line % 97, \
         1 + line % 28, line % 24, line % 60, flow, rand() * 100, rand() * 100, last > name
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "conversion/background_writer.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -79,7 +80,10 @@ void OutputFile::OpenTemporaryBeside(const std::string& target, bool replacesReg
     fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temporary_ = std::move(candidate);
-      if (replacesRegularFile && ::fchmod(fd_, mode) != 0) Fail("create", errno);
+      replacesFile_ = replacesRegularFile;
+      if (replacesRegularFile && ::fchmod(fd_, mode) != 0) return Fail("create", errno);
+      // A file being replaced goes on to the disk while the run goes on, for the final sync.
+      writer_ = std::make_unique<BackgroundWriter>(fd_, replacesRegularFile);
       return;
     }
     if (errno == EEXIST || errno == EINTR) continue;
@@ -93,7 +97,8 @@ void OutputFile::OpenDirectly(const std::string& target) {
   do {
     fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) Fail("create", errno);
+  if (fd_ < 0) return Fail("create", errno);
+  writer_ = std::make_unique<BackgroundWriter>(fd_, false);
 }
 
 void OutputFile::Fail(std::string_view action, int error) {
@@ -112,31 +117,20 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Flush() {
-  const char* from = buffer_.data();
-  std::size_t left = buffer_.size();
-  const off_t start = written_;
-  while (left > 0 && failure_.empty()) {
-    const ssize_t written = ::write(fd_, from, left);
-    if (written < 0) {
-      if (errno != EINTR) Fail("write", errno);
-      continue;
-    }
-    from += written;
-    left -= static_cast<std::size_t>(written);
-    written_ += written;
-  }
-  buffer_.clear();
-#if defined(__linux__)
-  // Start putting the block on disk now, so that the final sync has little left to wait for.
-  if (!temporary_.empty() && written_ > start) {
-    ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
-  }
-#endif
+  if (!writer_) return;
+  if (const int error = writer_->Hand(buffer_)) Fail("write", error);
+  buffer_.reserve(kBufferSize);
 }
 
 void OutputFile::Commit() {
   if (failure_.empty()) Flush();
-  if (failure_.empty() && !temporary_.empty() && ::fsync(fd_) != 0) Fail("write", errno);
+  if (writer_) {
+    if (const int error = writer_->Finish()) Fail("write", error);
+    writer_.reset();
+  }
+  // Only a file being replaced needs its successor safely on disk before the switch; a new
+  // output lost in a crash is made again from the untouched inputs.
+  if (failure_.empty() && replacesFile_ && ::fsync(fd_) != 0) Fail("write", errno);
   if (fd_ >= 0) {
     if (::close(fd_) != 0 && errno != EINTR) Fail("write", errno);
     fd_ = -1;
@@ -155,6 +149,7 @@ void OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
+  writer_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

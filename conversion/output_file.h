@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace brisolt {
+
+class BackgroundWriter;
 
 // The output file, written so that no failure loses data: the bytes go into a temporary
 // file beside it, which replaces the output only when Commit succeeds. A target that is not
@@ -37,8 +40,9 @@ class OutputFile {
   std::string temporary_;  // empty when writing directly
   int fd_ = -1;
   std::string buffer_;
-  long long written_ = 0;
+  bool replacesFile_ = false;  // an earlier output is replaced, so it is synced first
   std::string failure_;
+  std::unique_ptr<BackgroundWriter> writer_;
 };
 
 }  // namespace brisolt

@@ -101,6 +101,18 @@ TEST_F(ConvertTest, ChecksEachFirstRecordAgainstTheFileName) {
   EXPECT_EQ(dir_.Read("output.txt"), "A.,D,,,,,,\"A.\",X\r\nAB,D,,,,,,\"AB\",X\r\n,D,,,,,,LAST\r\n");
 }
 
+TEST_F(ConvertTest, ResultLinesAreUppercasedInAsciiOnly) {
+  std::string bytes, expected;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\r' || byte == '\x1a' || byte == ',') continue;
+    bytes += static_cast<char>(byte);
+    expected += static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+  }
+  dir_.Write("ab01.aqd", "\"ab\",2,3,\"4\",5,6,7,8,9," + bytes + "\r\n");
+  ListAndConvert();
+  EXPECT_EQ(Results(), (std::vector<std::string>{"AB,D,4,7,8,9,3," + expected}));
+}
+
 TEST_F(ConvertTest, StatusCountsEveryFailingFile) {
   dir_.Write("ab01.aqd", "\"xx\"\r\n");
   ListAndConvert();

@@ -1,0 +1,80 @@
+#include "conversion/background_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brisolt {
+
+BackgroundWriter::BackgroundWriter(int fd, bool startWriteback)
+    : fd_(fd), startWriteback_(startWriteback), thread_(&BackgroundWriter::Run, this) {}
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+int BackgroundWriter::Hand(std::string& block) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (error_ == 0) {
+    block_.swap(block);
+    busy_ = true;
+  }
+  block.clear();
+  lock.unlock();
+  changed_.notify_all();
+  return error_;
+}
+
+int BackgroundWriter::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return error_;
+}
+
+void BackgroundWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_) return;
+    lock.unlock();
+    WriteBlock();
+    lock.lock();
+    block_.clear();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+// Runs without the lock: busy_ keeps block_ to this thread until it is cleared.
+void BackgroundWriter::WriteBlock() {
+  const long long start = written_;
+  const char* from = block_.data();
+  std::size_t left = block_.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd_, from, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = error;
+      return;
+    }
+    from += written;
+    left -= static_cast<std::size_t>(written);
+    written_ += written;
+  }
+#if defined(__linux__)
+  if (startWriteback_ && written_ > start) {
+    ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+  }
+#endif
+}
+
+}  // namespace brisolt
