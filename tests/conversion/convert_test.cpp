@@ -8,7 +8,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/show_files.h"
-#include "temp_dir.h"
+#include "conversion_fixture.h"
 
 namespace brisolt {
 namespace {
@@ -17,35 +17,7 @@ using namespace std::string_literals;
 
 const std::string kGoodAb = "\"ab\",2,3,\"4\",5,6,7,8,9,10";
 
-class ConvertTest : public ::testing::Test {
- protected:
-  // Lists dir_ and converts it, as the two buttons do.
-  void ListAndConvert() {
-    ShowFiles(views_, dir_.path());
-    Convert(views_, dir_.path());
-  }
-
-  std::vector<std::string> Results() const {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < views_.results.size(); ++i) {
-      lines.emplace_back(views_.results.Line(i));
-    }
-    return lines;
-  }
-
-  std::string ConvertExpectingFailure() {
-    try {
-      ListAndConvert();
-    } catch (const ConversionError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the run did not fail";
-    return "";
-  }
-
-  testing::TempDir dir_;
-  MainViews views_;
-};
+using ConvertTest = testing::ConversionFixture;
 
 struct FileCase {
   const char* name;

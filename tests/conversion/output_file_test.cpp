@@ -8,9 +8,7 @@
 #include <string>
 
 #include "conversion/conversion_error.h"
-#include "conversion/convert.h"
-#include "conversion/show_files.h"
-#include "temp_dir.h"
+#include "conversion_fixture.h"
 
 namespace brisolt {
 namespace {
@@ -18,38 +16,19 @@ namespace {
 const std::string kRecord = "\"ab\",2,3,\"4\",5,6,7,8,9,10\r\n";
 const std::string kResult = "AB,D,4,7,8,9,3,10\r\n";
 
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public testing::ConversionFixture {
  protected:
   void SetUp() override { dir_.Write("ab01.aqd", kRecord + kRecord); }
-
-  void Run() {
-    ShowFiles(views_, dir_.path());
-    Convert(views_, dir_.path());
-  }
-
-  std::string RunExpectingFailure() {
-    try {
-      Run();
-    } catch (const ConversionError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the run did not fail";
-    return "";
-  }
-
   unsigned ModeOf(const std::string& name) const {
     struct stat info {};
     EXPECT_EQ(::stat(dir_.PathOf(name).c_str(), &info), 0);
     return info.st_mode & 07777;
   }
-
-  testing::TempDir dir_;
-  MainViews views_;
 };
 
 TEST_F(OutputFileTest, ANewFileGetsTheUsualPermissionsUnderTheUmask) {
   const mode_t previous = ::umask(027);
-  Run();
+  ListAndConvert();
   ::umask(previous);
   EXPECT_EQ(ModeOf("output.txt"), 0640u);
   EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
@@ -58,7 +37,7 @@ TEST_F(OutputFileTest, ANewFileGetsTheUsualPermissionsUnderTheUmask) {
 TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
   dir_.Write("output.txt", "old");
   ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0604), 0);
-  Run();
+  ListAndConvert();
   EXPECT_EQ(ModeOf("output.txt"), 0604u);
   EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
 }
@@ -66,7 +45,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
 TEST_F(OutputFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
   dir_.Write("kept.txt", "old");
   ASSERT_EQ(::symlink("kept.txt", dir_.PathOf("output.txt").c_str()), 0);
-  Run();
+  ListAndConvert();
   struct stat info {};
   ASSERT_EQ(::lstat(dir_.PathOf("output.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -75,27 +54,27 @@ TEST_F(OutputFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
 
 TEST_F(OutputFileTest, ADeviceIsWrittenDirectly) {
   views_.outputName = "/dev/null";
-  Run();
+  ListAndConvert();
   EXPECT_EQ(views_.statusText, "No errors found");
   EXPECT_EQ(dir_.Listing(), "ab01.aqd");
 }
 
 TEST_F(OutputFileTest, AFullDiskIsReportedAfterTheResultsAreGathered) {
   views_.outputName = "/dev/full";
-  EXPECT_EQ(RunExpectingFailure(), "Cannot write \"/dev/full\": No space left on device");
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot write \"/dev/full\": No space left on device");
   EXPECT_EQ(views_.results.size(), 2u);
   EXPECT_EQ(views_.statusText, "No errors found");
 }
 
 TEST_F(OutputFileTest, ADirectoryInTheWayIsReportedAndLeftAlone) {
   ASSERT_EQ(::mkdir(dir_.PathOf("output.txt").c_str(), 0755), 0);
-  EXPECT_EQ(RunExpectingFailure(), "Cannot create \"output.txt\": Is a directory");
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"output.txt\": Is a directory");
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
 }
 
 TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
   views_.outputName = "no/such/dir/out.txt";
-  EXPECT_EQ(RunExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": No such file or directory");
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": No such file or directory");
   EXPECT_EQ(views_.results.size(), 2u);
 }
 
@@ -112,7 +91,7 @@ TEST_F(OutputFileTest, AWriteFailurePartWayKeepsTheOldOutputAndLeavesNoTemporary
   rlimit small = previous;
   small.rlim_cur = 64 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message = RunExpectingFailure();
+  const std::string message = ConvertExpectingFailure();
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 
