@@ -1,9 +1,9 @@
 // brisolt-convert: the Show files and Convert commands of Brisolt, without a window.
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
 #include <string>
 #include <vector>
 

@@ -38,9 +38,7 @@ std::string ResolveLink(const std::string& path) {
   return resolved;
 }
 
-bool IsNoWriteAccess(int error) {
-  return error == EACCES || error == EPERM || error == EROFS;
-}
+bool IsNoWriteAccess(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 std::string RandomSuffix() {
   static std::mt19937_64 generator{std::random_device{}()};

@@ -9,8 +9,7 @@ namespace brisolt {
 // Substring with a 1-based start, clamped: a start below 1 counts as 1, a start past the
 // end or a negative count gives an empty piece, a count past the end is cut there.
 // The result views s.
-inline std::string_view Substring(std::string_view s, std::ptrdiff_t start,
-                                  std::ptrdiff_t count) {
+inline std::string_view Substring(std::string_view s, std::ptrdiff_t start, std::ptrdiff_t count) {
   const auto length = static_cast<std::ptrdiff_t>(s.size());
   if (length == 0 || count < 0) return {};
   if (start < 1) start = 1;

@@ -19,9 +19,9 @@ struct MainViews {
   std::string outputName = "output.txt";  // relative to the working directory
   std::string countDisplay;
   ResultsList results;
-  std::vector<std::string> errorList;     // names of files that failed the first-record check
+  std::vector<std::string> errorList;  // names of files that failed the first-record check
   std::string statusText;
-  bool conversionEnabled = false;         // the Convert button and the output-name field
+  bool conversionEnabled = false;  // the Convert button and the output-name field
 };
 
 }  // namespace brisolt

@@ -23,7 +23,8 @@ std::string ConversionFixture::ConvertExpectingFailure() {
 
 std::vector<std::string> ConversionFixture::Results() const {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < views_.results.size(); ++i) lines.emplace_back(views_.results.Line(i));
+  for (std::size_t i = 0; i < views_.results.size(); ++i)
+    lines.emplace_back(views_.results.Line(i));
   return lines;
 }
 

@@ -45,32 +45,39 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"SingleLine", kGoodAb + "\r\n", {"AB,D,4,7,8,9,3,10"}},
         FileCase{"SingleLineWithoutLineEnd", kGoodAb, {"AB,D,4,7,8,9,3,10"}},
         FileCase{"SingleLineWithTwoMarkers", "\"ab\",N/A,N/A\r\n", {}},
-        FileCase{"SingleLineThenCtrlZ", kGoodAb + "\r\n\x1a" "\"ab\",x\r\n", {"AB,D,4,7,8,9,3,10"}},
+        FileCase{"SingleLineThenCtrlZ",
+                 kGoodAb + "\r\n\x1a"
+                           "\"ab\",x\r\n",
+                 {"AB,D,4,7,8,9,3,10"}},
         // Inner lines with two markers are dropped; the last line is always converted.
-        FileCase{"DropsInnerLinesWithTwoMarkers",
-                 kGoodAb + "\r\n\"x\",N/A,N/A,\"y\"\r\n\"x\",N/A,b,\"y\"\r\n\"z\",N/A,N/A,\"w\"\r\n",
-                 {"AB,D,4,7,8,9,3,10", "X,D,,,,,B,\"X\",N/A,B,\"Y\"",
-                  "Z,D,,,,,N/A,\"Z\",N/A,N/A,\"W\""}},
+        FileCase{
+            "DropsInnerLinesWithTwoMarkers",
+            kGoodAb + "\r\n\"x\",N/A,N/A,\"y\"\r\n\"x\",N/A,b,\"y\"\r\n\"z\",N/A,N/A,\"w\"\r\n",
+            {"AB,D,4,7,8,9,3,10", "X,D,,,,,B,\"X\",N/A,B,\"Y\"",
+             "Z,D,,,,,N/A,\"Z\",N/A,N/A,\"W\""}},
         FileCase{"EmptyLastLine", kGoodAb + "\r\n\r\n", {"AB,D,4,7,8,9,3,10", ",D,,,,,,"}},
         FileCase{"LfAloneIsPartOfTheLine", kGoodAb + "\nq\r\n", {"AB,D,4,7,8,9,3,10\nQ"}},
-        FileCase{"CtrlZEndsTheFile", kGoodAb + "\r\nsecond\x1a" "third\r\n",
+        FileCase{"CtrlZEndsTheFile",
+                 kGoodAb + "\r\nsecond\x1a"
+                           "third\r\n",
                  {"AB,D,4,7,8,9,3,10", ",D,,,,,,SECOND"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConvertTest, ChecksEachFirstRecordAgainstTheFileName) {
   dir_.Write("ab01.aqd", "\"aB\",x\r\nlast\r\n");
-  dir_.Write("AC02.aqd", "\"AB\",x\r\n");         // key AB, name wants AC
-  dir_.Write("a.aqd", "\"A.\",x\r\n");            // one letter: the key is "A."
-  dir_.Write("e.aqd", "");                        // an empty first line has an empty key
-  dir_.Write("zz.aqd", "zz,\r\n");                // characters 2 and 3, not 1 and 2
+  dir_.Write("AC02.aqd", "\"AB\",x\r\n");  // key AB, name wants AC
+  dir_.Write("a.aqd", "\"A.\",x\r\n");     // one letter: the key is "A."
+  dir_.Write("e.aqd", "");                 // an empty first line has an empty key
+  dir_.Write("zz.aqd", "zz,\r\n");         // characters 2 and 3, not 1 and 2
   ListAndConvert();
 
   EXPECT_EQ(views_.errorList, (std::vector<std::string>{"AC02.AQD", "E.AQD", "ZZ.AQD"}));
   EXPECT_EQ(views_.statusText, "Errors in 3 files");
-  EXPECT_EQ(Results(), (std::vector<std::string>{"A.,D,,,,,,\"A.\",X", "AB,D,,,,,,\"AB\",X",
-                                                 ",D,,,,,,LAST"}));
+  EXPECT_EQ(Results(),
+            (std::vector<std::string>{"A.,D,,,,,,\"A.\",X", "AB,D,,,,,,\"AB\",X", ",D,,,,,,LAST"}));
   EXPECT_EQ(views_.countDisplay, "");
-  EXPECT_EQ(dir_.Read("output.txt"), "A.,D,,,,,,\"A.\",X\r\nAB,D,,,,,,\"AB\",X\r\n,D,,,,,,LAST\r\n");
+  EXPECT_EQ(dir_.Read("output.txt"),
+            "A.,D,,,,,,\"A.\",X\r\nAB,D,,,,,,\"AB\",X\r\n,D,,,,,,LAST\r\n");
 }
 
 TEST_F(ConvertTest, ResultLinesAreUppercasedInAsciiOnly) {
@@ -108,8 +115,8 @@ TEST_F(ConvertTest, OpensTheRealNameOfEveryEntryThatDiffersOnlyInCase) {
   dir_.Write("ab01.aqd", "\"ab\",lower\r\n");
   dir_.Write("AB01.AQD", "\"AB\",upper\r\n");
   ListAndConvert();
-  EXPECT_EQ(Results(), (std::vector<std::string>{"AB,D,,,,,,\"AB\",UPPER",
-                                                 "AB,D,,,,,,\"AB\",LOWER"}));
+  EXPECT_EQ(Results(),
+            (std::vector<std::string>{"AB,D,,,,,,\"AB\",UPPER", "AB,D,,,,,,\"AB\",LOWER"}));
 }
 
 TEST_F(ConvertTest, OutputNameIsRelativeToTheDirectory) {

@@ -44,19 +44,27 @@ TEST_P(ReadingRulesTest, SplitsLinesAsTheDataFileRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ReadingRulesTest,
-    ::testing::Values(
-        ReadingCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        ReadingCase{"CrAlone", "a\rb\r", {"a", "b"}},
-        ReadingCase{"LfAloneIsAByte", "a\nb\nc\r\n", {"a\nb\nc"}},
-        ReadingCase{"LfAfterCrLf", "a\r\n\nb", {"a", "\nb"}},
-        ReadingCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
-        ReadingCase{"NoFinalLineEnd", "a\r\nb", {"a", "b"}},
-        ReadingCase{"TwoFinalLineEnds", "a\r\n\r\n", {"a", ""}},
-        ReadingCase{"EmptyFile", "", {""}},
-        ReadingCase{"CtrlZEndsTheData", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
-        ReadingCase{"CtrlZAfterLineEnd", "a\r\n\x1a" "b\r\n", {"a"}},
-        ReadingCase{"CtrlZFirst", "\x1a" "a\r\n", {""}},
-        ReadingCase{"NulAndHighBytes", "\0\x80\xff\r\n"s, {"\0\x80\xff"s}}),
+    ::testing::Values(ReadingCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      ReadingCase{"CrAlone", "a\rb\r", {"a", "b"}},
+                      ReadingCase{"LfAloneIsAByte", "a\nb\nc\r\n", {"a\nb\nc"}},
+                      ReadingCase{"LfAfterCrLf", "a\r\n\nb", {"a", "\nb"}},
+                      ReadingCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+                      ReadingCase{"NoFinalLineEnd", "a\r\nb", {"a", "b"}},
+                      ReadingCase{"TwoFinalLineEnds", "a\r\n\r\n", {"a", ""}},
+                      ReadingCase{"EmptyFile", "", {""}},
+                      ReadingCase{"CtrlZEndsTheData",
+                                  "a\r\nb\x1a"
+                                  "c\r\nd\r\n",
+                                  {"a", "b"}},
+                      ReadingCase{"CtrlZAfterLineEnd",
+                                  "a\r\n\x1a"
+                                  "b\r\n",
+                                  {"a"}},
+                      ReadingCase{"CtrlZFirst",
+                                  "\x1a"
+                                  "a\r\n",
+                                  {""}},
+                      ReadingCase{"NulAndHighBytes", "\0\x80\xff\r\n"s, {"\0\x80\xff"s}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Lines that end, or whose CR LF splits, right at the edge of a read block.
@@ -69,7 +77,9 @@ TEST_P(BlockEdgeTest, LineEndsAcrossBlocksReadLikeAnyOther) {
   const std::string longLine(GetParam(), 'x');
   EXPECT_EQ(ReadAll(dir_, longLine + "\r\ntail\r\n"), (std::vector<std::string>{longLine, "tail"}));
   EXPECT_EQ(ReadAll(dir_, longLine + "\r\n"), (std::vector<std::string>{longLine}));
-  EXPECT_EQ(ReadAll(dir_, longLine + "\r\n\x1a" "more"), (std::vector<std::string>{longLine}));
+  EXPECT_EQ(ReadAll(dir_, longLine + "\r\n\x1a"
+                                     "more"),
+            (std::vector<std::string>{longLine}));
   EXPECT_EQ(ReadAll(dir_, longLine + "\r\n\ntail"), (std::vector<std::string>{longLine, "\ntail"}));
 }
 

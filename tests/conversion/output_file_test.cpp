@@ -74,7 +74,8 @@ TEST_F(OutputFileTest, ADirectoryInTheWayIsReportedAndLeftAlone) {
 
 TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
   views_.outputName = "no/such/dir/out.txt";
-  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": No such file or directory");
+  EXPECT_EQ(ConvertExpectingFailure(),
+            "Cannot create \"no/such/dir/out.txt\": No such file or directory");
   EXPECT_EQ(views_.results.size(), 2u);
 }
 

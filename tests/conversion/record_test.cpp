@@ -27,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, RecordTest,
     ::testing::Values(
         RecordCase{R"("AB",f2,f3,"f4",f5,f6,f7,f8,f9,f10)", 0, "AB,D,f4,f7,f8,f9,f3,f10"},
-        RecordCase{"", 0, ",D,,,,,,"},
-        RecordCase{"abc", 0, ",D,,,,,,abc"},
+        RecordCase{"", 0, ",D,,,,,,"}, RecordCase{"abc", 0, ",D,,,,,,abc"},
         RecordCase{"x,y", 0, ",D,,,,,,x,y"},
         RecordCase{R"("AB",f2,f3,"f4",f5,f6,f7,f8,f9)", 0,
                    R"(AB,D,f4,f7,f8,,f3,"AB",f2,f3,"f4",f5,f6,f7,f8,f9)"},
@@ -78,16 +77,13 @@ TEST_P(SubstringTest, ClampsStartAndCount) {
   EXPECT_EQ(Substring(c.s, c.start, c.count), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, SubstringTest,
-                         ::testing::Values(SubstringCase{"", 1, 5, ""},
-                                           SubstringCase{"abcdef", 2, 3, "bcd"},
-                                           SubstringCase{"abcdef", 0, 2, "ab"},
-                                           SubstringCase{"abcdef", -4, 2, "ab"},
-                                           SubstringCase{"abcdef", 7, 1, ""},
-                                           SubstringCase{"abcdef", 6, 1, "f"},
-                                           SubstringCase{"abcdef", 3, -1, ""},
-                                           SubstringCase{"abcdef", 3, 0, ""},
-                                           SubstringCase{"abcdef", 4, 100, "def"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rule, SubstringTest,
+    ::testing::Values(SubstringCase{"", 1, 5, ""}, SubstringCase{"abcdef", 2, 3, "bcd"},
+                      SubstringCase{"abcdef", 0, 2, "ab"}, SubstringCase{"abcdef", -4, 2, "ab"},
+                      SubstringCase{"abcdef", 7, 1, ""}, SubstringCase{"abcdef", 6, 1, "f"},
+                      SubstringCase{"abcdef", 3, -1, ""}, SubstringCase{"abcdef", 3, 0, ""},
+                      SubstringCase{"abcdef", 4, 100, "def"}));
 
 TEST(AsciiUppercaseTest, ChangesOnlyLowercaseLetters) {
   std::string all;
