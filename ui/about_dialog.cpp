@@ -119,6 +119,9 @@ void ShowAboutBox(QWidget* owner, Shell& shell) {
   auto* form = new TForm2(shell, owner);
   form->exec();
   form->deleteLater();
+  // Back in the main window, as the window system returns there from a modal dialog; the
+  // activation runs its layout rule.
+  if (owner) owner->window()->activateWindow();
 }
 
 }  // namespace brisolt

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "ui/error_box.h"
+#include "ui/shell.h"
+
+struct ShellRequest {
+  QString operation;
+  QString address;
+  QWidget* owner;
+  bool showMaximized;
+};
+
+class RecordingShell : public brisolt::Shell {
+ public:
+  std::vector<ShellRequest> requests;
+  void Execute(const QString& operation, const QString& address, QWidget* owner,
+               bool showMaximized) override {
+    requests.push_back({operation, address, owner, showMaximized});
+  }
+};
+
+struct ErrorBoxShowing {
+  QWidget* owner;
+  QString caption;
+  QString text;
+};
+
+class RecordingErrorBox : public brisolt::ErrorBox {
+ public:
+  std::vector<ErrorBoxShowing> shown;
+
+ protected:
+  void Display(QWidget* owner, const QString& caption, const QString& text) override {
+    shown.push_back({owner, caption, text});
+  }
+};
+
+// Runs act on the modal window as soon as one is shown, from inside its modal loop.
+inline void WhenModalShown(std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      poll->stop();
+      poll->deleteLater();
+      act(modal);
+    }
+  });
+  poll->start();
+}
