@@ -37,7 +37,8 @@ long StatusKb(const char* field) {
   if (!status.open(QIODevice::ReadOnly)) return -1;
   const QByteArray prefix = QByteArray(field) + ':';
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').front().toLong();
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').front().toLong();
   }
   return -1;
 }

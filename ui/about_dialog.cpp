@@ -64,11 +64,10 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
                       QString::fromUtf8(product::kMakerNames),
                       DesignFont("Tahoma", 13, true, false), &kNavy);
   Label8 = PlaceLabel(new QLabel(this), "Label8", QRect(176, 8, 65, 15),
-                      QStringLiteral("Homepage:"), DesignFont("Arial", 12, false, false),
-                      nullptr);
+                      QStringLiteral("Homepage:"), DesignFont("Arial", 12, false, false), nullptr);
   Label3 = PlaceLabel(new ClickableLabel(this), "Label3", QRect(176, 24, 105, 15),
-                      QString::fromUtf8(product::kHomePage),
-                      DesignFont("Arial", 12, false, true), &kBlue);
+                      QString::fromUtf8(product::kHomePage), DesignFont("Arial", 12, false, true),
+                      &kBlue);
   Label3->setCursor(Qt::PointingHandCursor);
   Label4 = PlaceLabel(new ClickableLabel(this), "Label4", QRect(176, 40, 108, 16),
                       QString::fromUtf8(product::kEmailAddress),

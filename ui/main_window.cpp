@@ -77,8 +77,7 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
 
   Button3 = Place(new QPushButton(tr("Show files"), client), "Button3", 8, 8, 105, 25);
   Button1 = Place(new QPushButton(tr("Convert --->"), client), "Button1", 120, 8, 97, 25);
-  Edit1 = Place(new QLineEdit(FromLocalBytes(views_.outputName), client), "Edit1", 224, 8, 65,
-                24);
+  Edit1 = Place(new QLineEdit(FromLocalBytes(views_.outputName), client), "Edit1", 224, 8, 65, 24);
   Edit1->setFont(DesignFont("MS Sans Serif", 13));
   Memo1 = Place(ReadOnlyMemo(client, Qt::ScrollBarAlwaysOff), "Memo1", 8, 40, 105, 25);
   Memo1->setFont(DesignFont("MS Sans Serif", 13));
@@ -108,7 +107,7 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   Edit1->setEnabled(false);
 
   // Tab order as designed: Convert first, Show files last.
-  QWidget* tabOrder[] = {Button1, Memo1, Memo2, ListBox1, Memo3,
+  QWidget* tabOrder[] = {Button1,   Memo1, Memo2,   ListBox1, Memo3,
                          CheckBox1, Edit1, Button2, Button3};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);

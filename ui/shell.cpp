@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 #else
 #include <QDesktopServices>

@@ -1,3 +1,5 @@
+#include "ui/about_dialog.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -6,7 +8,6 @@
 #include <QtTest>
 
 #include "tests/ui/recorders.h"
-#include "ui/about_dialog.h"
 #include "ui/clickable_label.h"
 #include "ui/main_window.h"
 #include "ui/product.h"
@@ -63,11 +64,10 @@ void AboutDialogTest::controls_data() {
   QTest::newRow("Label2 makers' names")
       << "Label2" << QRect(8, 80, 122, 16) << QString::fromUtf8(kMakerNames) << "Tahoma" << 13
       << true << false << QColor(0, 0, 128);
-  QTest::newRow("Label8 caption") << "Label8" << QRect(176, 8, 65, 15) << "Homepage:" << "Arial"
-                                  << 12 << false << false << QColor();
-  QTest::newRow("Label3 home page") << "Label3" << QRect(176, 24, 105, 15)
-                                    << "https://example.org/" << "Arial" << 12 << false << true
-                                    << QColor(0, 0, 255);
+  QTest::newRow("Label8 caption") << "Label8" << QRect(176, 8, 65, 15) << "Homepage:"
+                                  << "Arial" << 12 << false << false << QColor();
+  QTest::newRow("Label3 home page") << "Label3" << QRect(176, 24, 105, 15) << "https://example.org/"
+                                    << "Arial" << 12 << false << true << QColor(0, 0, 255);
   QTest::newRow("Label4 e-mail") << "Label4" << QRect(176, 40, 108, 16) << "brisolt@example.org"
                                  << "Arial" << 13 << false << true << QColor(0, 0, 255);
 }

@@ -1,3 +1,5 @@
+#include "ui/main_window.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,7 +15,6 @@
 #include "tests/ui/recorders.h"
 #include "tests/ui/scratch_directory.h"
 #include "ui/clickable_label.h"
-#include "ui/main_window.h"
 #include "ui/product.h"
 #include "ui/results_pane.h"
 #include "ui/start_up.h"
@@ -115,19 +116,16 @@ void MainWindowTest::controlsAtStart_data() {
   QTest::newRow("Edit1") << "Edit1" << QPoint(224, 8) << QSize(65, 24) << false << false
                          << "output.txt";
   QTest::newRow("Memo1") << "Memo1" << QPoint(8, 40) << QSize(105, 25) << true << false << "";
-  QTest::newRow("CheckBox1") << "CheckBox1" << QPoint(120, 40) << QSize(97, 25) << true
-                             << false << "Show results";
+  QTest::newRow("CheckBox1") << "CheckBox1" << QPoint(120, 40) << QSize(97, 25) << true << false
+                             << "Show results";
   QTest::newRow("Label1") << "Label1" << QPoint(123, 69) << QSize() << true << false << "";
   QTest::newRow("ListBox1") << "ListBox1" << QPoint(8, 72) << QSize(105, 201) << true << false
                             << "";
-  QTest::newRow("Memo3") << "Memo3" << QPoint(120, 88) << QSize(121, 153) << true << false
-                         << "";
+  QTest::newRow("Memo3") << "Memo3" << QPoint(120, 88) << QSize(121, 153) << true << false << "";
   QTest::newRow("Button2") << "Button2" << QPoint(152, 248) << QSize(89, 25) << true << false
                            << "Exit";
-  QTest::newRow("Memo2") << "Memo2" << QPoint(304, 64) << QSize(377, 209) << true << true
-                         << "";
-  QTest::newRow("Image1") << "Image1" << QPoint(520, 0) << QSize(160, 50) << true << true
-                          << "";
+  QTest::newRow("Memo2") << "Memo2" << QPoint(304, 64) << QSize(377, 209) << true << true << "";
+  QTest::newRow("Image1") << "Image1" << QPoint(520, 0) << QSize(160, 50) << true << true << "";
 }
 
 void MainWindowTest::controlsAtStart() {
@@ -255,9 +253,9 @@ void MainWindowTest::showFilesAndConvert_data() {
       << (kAb01Results + QByteArrayList{"CD,D,C,F,G,H,B,I"}) << "X.AQD"
       << "Errors in 1 files";
   QTest::newRow("every file fails")
-      << QStringList{"ab01.aqd", "cd02.aqd"}
-      << QByteArrayList{"\"ac\",1\r\n\"ab\",2\r\n", ""} << "output.txt"
-      << QStringList{"AB01.AQD", "CD02.AQD"} << QByteArrayList{} << "AB01.AQD\nCD02.AQD"
+      << QStringList{"ab01.aqd", "cd02.aqd"} << QByteArrayList{"\"ac\",1\r\n\"ab\",2\r\n", ""}
+      << "output.txt" << QStringList{"AB01.AQD", "CD02.AQD"} << QByteArrayList{}
+      << "AB01.AQD\nCD02.AQD"
       << "Errors in 2 files";
   QTest::newRow("UTF-8 text and an output name typed in the field")
       << QStringList{"ef01.aqd"}
@@ -328,8 +326,8 @@ void MainWindowTest::commandFailures_data() {
                                 << "In Brisolt`s directory \"%1\" there are no \".aqd\" files."
                                 << QByteArrayList{};
   QTest::newRow("a listed entry is a directory")
-      << QStringList{"ab01.aqd"} << QByteArrayList{kAb01} << QStringList{"cd02.aqd"}
-      << "output.txt" << "Cannot read \"cd02.aqd\": Is a directory." << kAb01Results;
+      << QStringList{"ab01.aqd"} << QByteArrayList{kAb01} << QStringList{"cd02.aqd"} << "output.txt"
+      << "Cannot read \"cd02.aqd\": Is a directory." << kAb01Results;
   QTest::newRow("the disk is full")
       << QStringList{"ab01.aqd"} << QByteArrayList{kAb01} << QStringList{} << "/dev/full"
       << "Cannot write \"/dev/full\": No space left on device." << kAb01Results;

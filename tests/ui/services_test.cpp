@@ -40,8 +40,8 @@ void ServicesTest::fullStop_data() {
   QTest::newRow("full stop") << QByteArray("done.") << QByteArray("done.");
   QTest::newRow("hyphen sorts before") << QByteArray("a-") << QByteArray("a-");
   QTest::newRow("quotation mark sorts before") << QByteArray("\"x\"") << QByteArray("\"x\"");
-  QTest::newRow("byte above 127 sorts after") << QByteArray("caf\xC3\xA9")
-                                              << QByteArray("caf\xC3\xA9.");
+  QTest::newRow("byte above 127 sorts after")
+      << QByteArray("caf\xC3\xA9") << QByteArray("caf\xC3\xA9.");
   QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
@@ -58,7 +58,8 @@ void ServicesTest::errorBoxCaptionAndText() {
   QCOMPARE(box.shown.size(), std::size_t{1});
   QCOMPARE(box.shown.front().owner, &owner);
   QCOMPARE(box.shown.front().caption, QString("Brisolt"));
-  QCOMPARE(box.shown.front().text, QString::fromUtf8("Cannot read \"caf\xC3\xA9.aqd\": Is a directory."));
+  QCOMPARE(box.shown.front().text,
+           QString::fromUtf8("Cannot read \"caf\xC3\xA9.aqd\": Is a directory."));
 }
 
 void ServicesTest::messageBoxShowsPlainText() {
@@ -84,8 +85,10 @@ void ServicesTest::messageBoxShowsPlainText() {
 void ServicesTest::desktopShellOpensAddress_data() {
   QTest::addColumn<QString>("scheme");
   QTest::addColumn<QString>("address");
-  QTest::newRow("web page") << "https" << "https://example.org/";
-  QTest::newRow("mail") << "mailto" << "mailto:brisolt@example.org?subject=Brisolt-questions";
+  QTest::newRow("web page") << "https"
+                            << "https://example.org/";
+  QTest::newRow("mail") << "mailto"
+                        << "mailto:brisolt@example.org?subject=Brisolt-questions";
 }
 
 void ServicesTest::desktopShellOpensAddress() {
