@@ -1,42 +1,84 @@
 #include "conversion/results_list.h"
 
-#include <algorithm>
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace brisolt {
 namespace {
 
-constexpr std::size_t kBlockSize = 1024 * 1024;
+constexpr std::size_t kHugePage = 2 << 20;
+constexpr std::size_t kBlockSize = 4 << 20;
+constexpr std::size_t kIndexChunk = kBlockSize / sizeof(std::uint64_t);  // lines per chunk
+constexpr int kOffsetBits = 40;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+
+// Memory for many lines. Asked for in huge pages where the system has them: a million lines
+// touch thousands of ordinary pages, and each first touch costs a fault.
+void* AllocateLarge(std::size_t& size) {
+  size = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, size);
+  if (memory == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  ::madvise(memory, size, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
 
 }  // namespace
 
+void ResultsList::FreeMemory::operator()(void* memory) const { std::free(memory); }
+
+std::uint64_t& ResultsList::Entry(std::size_t i) const {
+  return index_[i / kIndexChunk].get()[i % kIndexChunk];
+}
+
 void ResultsList::Append(std::string_view line) {
-  ++count_;
+  const std::size_t i = count_++;
   if (storage_ == Storage::CountOnly) return;
-  if (line.size() > freeBytes_) {
-    const std::size_t size = std::max(kBlockSize, line.size());
-    blocks_.emplace_back(new char[size]);
-    free_ = blocks_.back().get();
-    freeBytes_ = size;
+
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size()) {
+    Block block;
+    block.capacity = line.size() > kBlockSize ? line.size() : kBlockSize;
+    block.bytes.reset(static_cast<char*>(AllocateLarge(block.capacity)));
+    blocks_.push_back(std::move(block));
   }
-  if (!line.empty()) std::memcpy(free_, line.data(), line.size());
-  lines_.emplace_back(free_, line.size());
-  free_ += line.size();
-  freeBytes_ -= line.size();
+  if (i % kIndexChunk == 0) {
+    std::size_t size = kIndexChunk * sizeof(std::uint64_t);
+    index_.emplace_back(static_cast<std::uint64_t*>(AllocateLarge(size)));
+  }
+
+  Block& block = blocks_.back();
+  if (!line.empty()) std::memcpy(block.bytes.get() + block.used, line.data(), line.size());
+  Entry(i) = (static_cast<std::uint64_t>(blocks_.size() - 1) << kOffsetBits) | block.used;
+  block.used += line.size();
+}
+
+std::string_view ResultsList::Line(std::size_t i) const {
+  const std::uint64_t entry = Entry(i);
+  const std::size_t blockNumber = entry >> kOffsetBits;
+  const Block& block = blocks_[blockNumber];
+  const std::size_t start = entry & kOffsetMask;
+  std::size_t end = block.used;
+  if (i + 1 < count_) {
+    const std::uint64_t next = Entry(i + 1);
+    if ((next >> kOffsetBits) == blockNumber) end = next & kOffsetMask;
+  }
+  return std::string_view(block.bytes.get() + start, end - start);
 }
 
 void ResultsList::Clear() {
   count_ = 0;
-  lines_.clear();
-  lines_.shrink_to_fit();
   blocks_.clear();
-  free_ = nullptr;
-  freeBytes_ = 0;
+  index_.clear();
 }
 
 std::string ResultsList::Text() const {
   std::string text;
-  for (std::string_view line : lines_) text.append(line).append("\r\n");
+  if (storage_ == Storage::CountOnly) return text;
+  for (std::size_t i = 0; i < count_; ++i) text.append(Line(i)).append("\r\n");
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,9 +9,10 @@
 
 namespace brisolt {
 
-// The result lines of a run. Lines are packed into large blocks so that a million of them
-// cost little more than their bytes. A list that only counts keeps no line, for runs whose
-// results go to the output file alone.
+// The result lines of a run. Lines are packed into large blocks, with an index of eight bytes
+// a line, so that a million of them cost little more than their bytes and little time to
+// store. A list that only counts keeps no line, for runs whose results go to the output file
+// alone.
 class ResultsList {
  public:
   enum class Storage { KeepLines, CountOnly };
@@ -25,18 +27,28 @@ class ResultsList {
   Storage storage() const { return storage_; }
 
   // Line i, without its line end; only for a list that keeps its lines.
-  std::string_view Line(std::size_t i) const { return lines_[i]; }
+  std::string_view Line(std::size_t i) const;
 
   // Every line followed by CR LF, as the output file holds them.
   std::string Text() const;
 
  private:
+  struct FreeMemory {
+    void operator()(void* memory) const;
+  };
+  struct Block {
+    std::unique_ptr<char, FreeMemory> bytes;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+  };
+
+  std::uint64_t& Entry(std::size_t i) const;
+
   Storage storage_;
   std::size_t count_ = 0;
-  std::vector<std::string_view> lines_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;
-  std::size_t freeBytes_ = 0;
+  std::vector<Block> blocks_;
+  // Where each line starts: its block in the high bits, its offset there in the low ones.
+  std::vector<std::unique_ptr<std::uint64_t, FreeMemory>> index_;
 };
 
 }  // namespace brisolt
