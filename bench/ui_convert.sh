@@ -5,6 +5,7 @@
 # Usage: bench/ui_convert.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" xvfb xauth time
 build=$(cd "${1:-$root/build}" && pwd)
 window=$build/ui/ui_convert_bench
 convert=$build/brisolt-convert
