@@ -27,9 +27,10 @@ int BackgroundWriter::Hand(std::string& block) {
     busy_ = true;
   }
   block.clear();
+  const int error = error_;
   lock.unlock();
   changed_.notify_all();
-  return error_;
+  return error;
 }
 
 int BackgroundWriter::Finish() {

@@ -1,6 +1,7 @@
 #include "conversion/input_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +26,19 @@ const char* FindLineEnd(const char* from, const char* end) {
 
 InputFile::InputFile(const std::string& path, std::string name)
     : name_(std::move(name)), buffer_(new char[kBlockSize]) {
+  // Without waiting: a pipe among the entries must not stop the run until a writer comes.
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) ThrowIoError("open", name_, errno);
+  struct stat info;
+  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    if (error != 0) ThrowIoError("read", name_, error);
+    throw ConversionError("Cannot read \"" + name_ + "\": Not a regular file");
+  }
   pos_ = end_ = buffer_.get();
 }
 

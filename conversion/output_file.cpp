@@ -29,13 +29,30 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A link is followed, so the file it names is replaced and the link stays a link.
-std::string ResolveLink(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
+// Links are followed, even to a file that does not exist yet, so that the file they name is
+// written and the links stay links.
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return path;
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+  return path;
+}
+
+// Room for the results outside the output's directory: removed from the directory at once,
+// so that it vanishes with the descriptor.
+int OpenAnonymousFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(directory && *directory ? directory : "/tmp") + "/brisolt-XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(pattern.c_str());
+  return fd;
 }
 
 bool IsNoWriteAccess(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -52,13 +69,18 @@ std::string RandomSuffix() {
 
 OutputFile::OutputFile(const std::string& path, std::string name) : name_(std::move(name)) {
   buffer_.reserve(kBufferSize);
-  Prepare(path);
+  try {
+    Prepare(path);
+  } catch (...) {
+    Discard();
+    throw;
+  }
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Prepare(const std::string& path) {
-  target_ = ResolveLink(path);
+  target_ = ResolveLinks(path);
   struct stat info;
   if (::stat(target_.c_str(), &info) != 0) {
     if (errno != ENOENT) return Fail("create", errno);
@@ -85,10 +107,19 @@ void OutputFile::OpenTemporaryBeside(const std::string& target, bool replacesReg
       return;
     }
     if (errno == EEXIST || errno == EINTR) continue;
-    if (replacesRegularFile && IsNoWriteAccess(errno)) return OpenDirectly(target);
+    if (replacesRegularFile && IsNoWriteAccess(errno)) return OpenStaging();
     return Fail("create", errno);
   }
   Fail("create", EEXIST);
+}
+
+// A file that can be written but not replaced: the results wait elsewhere, and the file is
+// only emptied and filled once the run has succeeded.
+void OutputFile::OpenStaging() {
+  fd_ = OpenAnonymousFile();
+  if (fd_ < 0) return Fail("create", errno);
+  staged_ = true;
+  writer_ = std::make_unique<BackgroundWriter>(fd_, false);
 }
 
 void OutputFile::OpenDirectly(const std::string& target) {
@@ -129,10 +160,11 @@ void OutputFile::Commit() {
   // Only a file being replaced needs its successor safely on disk before the switch; a new
   // output lost in a crash is made again from the untouched inputs.
   if (failure_.empty() && replacesFile_ && ::fsync(fd_) != 0) Fail("write", errno);
-  if (fd_ >= 0) {
+  if (fd_ >= 0 && !staged_) {
     if (::close(fd_) != 0 && errno != EINTR) Fail("write", errno);
     fd_ = -1;
   }
+  if (failure_.empty() && staged_) CopyStagedResults();
   if (failure_.empty() && !temporary_.empty()) {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       Fail("replace", errno);
@@ -140,10 +172,32 @@ void OutputFile::Commit() {
       temporary_.clear();
     }
   }
-  if (!failure_.empty()) {
-    Discard();
-    throw ConversionError(failure_);
+  Discard();
+  if (!failure_.empty()) throw ConversionError(failure_);
+}
+
+void OutputFile::CopyStagedResults() {
+  const int target = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (target < 0) return Fail("create", errno);
+  buffer_.resize(kBufferSize);
+  ssize_t got = 0;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) Fail("write", errno);
+  while (failure_.empty() && (got = ::read(fd_, buffer_.data(), buffer_.size())) != 0) {
+    if (got < 0) {
+      if (errno != EINTR) Fail("write", errno);
+      continue;
+    }
+    for (ssize_t done = 0; failure_.empty() && done < got;) {
+      const ssize_t written =
+          ::write(target, buffer_.data() + done, static_cast<std::size_t>(got - done));
+      if (written >= 0) {
+        done += written;
+      } else if (errno != EINTR) {
+        Fail("write", errno);
+      }
+    }
   }
+  if (::close(target) != 0 && errno != EINTR) Fail("write", errno);
 }
 
 void OutputFile::Discard() {

@@ -9,8 +9,9 @@ namespace brisolt {
 class BackgroundWriter;
 
 // The output file, written so that no failure loses data: the bytes go into a temporary
-// file beside it, which replaces the output only when Commit succeeds. A target that is not
-// a regular file in a writable directory (/dev/null, a pipe) is written directly.
+// file beside it, which replaces the output only when Commit succeeds. A file in a directory
+// that cannot take the temporary file is filled at Commit from results kept elsewhere. A
+// target that is not a regular file (/dev/null, a pipe) is written directly.
 //
 // Failures while preparing or writing are kept, not thrown: the run reports them when it
 // comes to save the file, and an earlier failure of the run itself takes precedence.
@@ -30,7 +31,9 @@ class OutputFile {
  private:
   void Prepare(const std::string& path);
   void OpenTemporaryBeside(const std::string& target, bool replacesRegularFile, unsigned mode);
+  void OpenStaging();
   void OpenDirectly(const std::string& target);
+  void CopyStagedResults();
   void Flush();
   void Fail(std::string_view action, int error);
   void Discard();
@@ -41,6 +44,7 @@ class OutputFile {
   int fd_ = -1;
   std::string buffer_;
   bool replacesFile_ = false;  // an earlier output is replaced, so it is synced first
+  bool staged_ = false;        // fd_ holds the results until they are copied into target_
   std::string failure_;
   std::unique_ptr<BackgroundWriter> writer_;
 };

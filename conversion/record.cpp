@@ -119,29 +119,6 @@ char* Assemble(const Pieces& p, char* to) {
   return Put(to, p.f10);
 }
 
-// Room past the end of a result line, so that uppercasing can always take sixteen bytes.
-constexpr std::size_t kSlack = 16;
-
-void UppercaseBytes(char* from, const char* end) {
-#if defined(__SSE2__)
-  // Bytes a to z are those that, moved down by 'a' + 128, stand below -128 + 26 signed.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>('a' + 128));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  for (; from < end; from += 16) {
-    auto* chunk = reinterpret_cast<__m128i*>(from);
-    const __m128i bytes = _mm_loadu_si128(chunk);
-    const __m128i lower = _mm_cmplt_epi8(_mm_sub_epi8(bytes, shift), limit);
-    _mm_storeu_si128(chunk, _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
-  }
-#else
-  for (; from < end; ++from) {
-    const auto c = static_cast<unsigned char>(*from);
-    *from = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-  }
-#endif
-}
-
 }  // namespace
 
 std::size_t CountMissingValues(std::string_view line) {
@@ -163,9 +140,9 @@ std::string ConvertRecord(std::string_view line) {
 std::size_t WriteResultLine(std::string_view line, std::string& buffer, std::size_t at) {
   const Pieces pieces = CutRecord(line);
   const std::size_t end = at + SizeOf(pieces);
-  if (buffer.size() < end + kSlack) buffer.resize(end + kSlack);
+  if (buffer.size() < end) buffer.resize(end);
   char* const from = buffer.data() + at;
-  UppercaseBytes(from, Assemble(pieces, from));
+  AsciiUppercaseBytes(from, static_cast<std::size_t>(Assemble(pieces, from) - from));
   return end;
 }
 

@@ -36,8 +36,11 @@ std::uint64_t& ResultsList::Entry(std::size_t i) const {
 }
 
 void ResultsList::Append(std::string_view line) {
-  const std::size_t i = count_++;
-  if (storage_ == Storage::CountOnly) return;
+  const std::size_t i = count_;
+  if (storage_ == Storage::CountOnly) {
+    ++count_;
+    return;
+  }
 
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size()) {
     Block block;
@@ -54,6 +57,7 @@ void ResultsList::Append(std::string_view line) {
   if (!line.empty()) std::memcpy(block.bytes.get() + block.used, line.data(), line.size());
   Entry(i) = (static_cast<std::uint64_t>(blocks_.size() - 1) << kOffsetBits) | block.used;
   block.used += line.size();
+  ++count_;
 }
 
 std::string_view ResultsList::Line(std::size_t i) const {

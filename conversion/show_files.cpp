@@ -19,24 +19,18 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& suffix) {
              AsciiUppercase(suffix);
 }
 
-unsigned char UppercaseByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
-
 // The order of the uppercased names, as the list shows them; the real name breaks ties so
 // that two names differing only in case always come in the same order.
 bool ComesBefore(const FileListEntry& a, const FileListEntry& b) {
   const std::string& left = a.nameOnDisk;
   const std::string& right = b.nameOnDisk;
-  const bool byUppercase = std::lexicographical_compare(
-      left.begin(), left.end(), right.begin(), right.end(),
-      [](char x, char y) { return UppercaseByte(x) < UppercaseByte(y); });
-  if (byUppercase) return true;
-  const bool reverse = std::lexicographical_compare(
-      right.begin(), right.end(), left.begin(), left.end(),
-      [](char x, char y) { return UppercaseByte(x) < UppercaseByte(y); });
-  return !reverse && left < right;
+  const auto [l, r] =
+      std::mismatch(left.begin(), left.end(), right.begin(), right.end(),
+                    [](char x, char y) { return UppercaseAsciiByte(x) == UppercaseAsciiByte(y); });
+  if (l == left.end() || r == right.end()) {
+    return left.size() != right.size() ? left.size() < right.size() : left < right;
+  }
+  return UppercaseAsciiByte(*l) < UppercaseAsciiByte(*r);
 }
 
 struct DirectoryCloser {

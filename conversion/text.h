@@ -19,7 +19,13 @@ inline std::string_view Substring(std::string_view s, std::ptrdiff_t start, std:
                   static_cast<std::size_t>(count < available ? count : available));
 }
 
-// Only the bytes a to z change; every other byte, 0x80 to 0xFF and NUL included, is kept.
+// ASCII uppercasing: only the bytes a to z change; every other byte, 0x80 to 0xFF and NUL
+// included, is kept.
+inline unsigned char UppercaseAsciiByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+void AsciiUppercaseBytes(char* bytes, std::size_t size);
 void AsciiUppercaseInPlace(std::string& text);
 std::string AsciiUppercase(std::string_view text);
 

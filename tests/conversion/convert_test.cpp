@@ -150,6 +150,12 @@ TEST_F(ConvertTest, AnEntryThatVanishedIsNamedInTheError) {
   EXPECT_EQ(dir_.Listing(), "gone.aqd");
 }
 
+TEST_F(ConvertTest, APipeAmongTheEntriesIsReportedWithoutWaitingForIt) {
+  ASSERT_EQ(::mkfifo(dir_.PathOf("pp.aqd").c_str(), 0644), 0);
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot read \"pp.aqd\": Not a regular file");
+  EXPECT_EQ(dir_.Listing(), "pp.aqd");
+}
+
 TEST_F(ConvertTest, AnEmptyFileListEntryIsAnErrorAndWritesNothing) {
   dir_.Write("ab01.aqd", kGoodAb);
   ShowFiles(views_, dir_.path());

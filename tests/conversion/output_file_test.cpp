@@ -52,6 +52,15 @@ TEST_F(OutputFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_EQ(dir_.Read("kept.txt"), kResult + kResult);
 }
 
+TEST_F(OutputFileTest, ALinkToAFileNotYetThereIsFollowed) {
+  ASSERT_EQ(::symlink("made.txt", dir_.PathOf("output.txt").c_str()), 0);
+  ListAndConvert();
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir_.PathOf("output.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(dir_.Read("made.txt"), kResult + kResult);
+}
+
 TEST_F(OutputFileTest, ADeviceIsWrittenDirectly) {
   views_.outputName = "/dev/null";
   ListAndConvert();
@@ -82,7 +91,7 @@ TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
 // The file size limit makes a write fail part way through, like a disk that fills up.
 TEST_F(OutputFileTest, AWriteFailurePartWayKeepsTheOldOutputAndLeavesNoTemporaryFile) {
   std::string many;
-  for (int i = 0; i < 40000; ++i) many += kRecord;  // about 1 MB of results
+  for (int i = 0; i < 150000; ++i) many += kRecord;  // about 3 MB of results, several blocks
   dir_.Write("ab01.aqd", many);
   dir_.Write("output.txt", "earlier output\r\n");
 
@@ -99,6 +108,51 @@ TEST_F(OutputFileTest, AWriteFailurePartWayKeepsTheOldOutputAndLeavesNoTemporary
   EXPECT_EQ(message, "Cannot write \"output.txt\": File too large");
   EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
+}
+
+}  // namespace
+}  // namespace brisolt
+
+namespace brisolt {
+namespace {
+
+// A file that may be written in a directory that may not: the output cannot be replaced, so it
+// is filled in place, but only once the run has succeeded.
+class UnwritableDirectoryTest : public OutputFileTest {
+ protected:
+  // In a child process that can no longer write into the directory, runs check; its result
+  // becomes the child's exit status.
+  template <class Check>
+  void AsUserWithoutWriteAccess(Check check) {
+    dir_.Write("output.txt", "earlier output\r\n");
+    ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+          if (::geteuid() == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+          } else if (::chmod(dir_.path().c_str(), 0555) != 0) {
+            std::_Exit(3);
+          }
+          std::_Exit(check() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+};
+
+TEST_F(UnwritableDirectoryTest, FillsTheFileInPlaceAfterASuccessfulRun) {
+  AsUserWithoutWriteAccess([this] {
+    ListAndConvert();
+    return dir_.Read("output.txt") == kResult + kResult && dir_.Listing() == "ab01.aqd output.txt";
+  });
+}
+
+TEST_F(UnwritableDirectoryTest, LeavesTheFileAsItWasAfterAFailedRun) {
+  ASSERT_EQ(::mkdir(dir_.PathOf("ZZ.AQD").c_str(), 0755), 0);
+  AsUserWithoutWriteAccess([this] {
+    return ConvertExpectingFailure() == "Cannot read \"ZZ.AQD\": Is a directory" &&
+           dir_.Read("output.txt") == "earlier output\r\n";
+  });
 }
 
 }  // namespace
