@@ -32,9 +32,8 @@
 namespace brisolt {
 namespace {
 
-constexpr QSize kDesignOuterSize(695, 325);
 constexpr QSize kNarrowOuterSize(320, 325);
-constexpr QSize kWideOuterSize(695, 325);
+constexpr QSize kWideOuterSize(695, 325);  // also the designed size
 constexpr int kExitStatusOfExit = 1;
 
 template <class Widget>
@@ -123,7 +122,7 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   // Centred for the design size; the narrow layout then keeps the left edge.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
-    move(desktop.center() - QPoint(kDesignOuterSize.width() / 2, kDesignOuterSize.height() / 2));
+    move(desktop.center() - QPoint(kWideOuterSize.width() / 2, kWideOuterSize.height() / 2));
   }
   FormCreate();
 }

@@ -20,17 +20,6 @@ namespace {
 
 const QString kMailLink = "mailto:brisolt@example.org?subject=Brisolt-questions";
 
-struct ShownForm {
-  RecordingShell shell;
-  RecordingErrorBox errorBox;
-  TForm1 form{shell, errorBox};
-
-  ShownForm() {
-    form.show();
-    if (!QTest::qWaitForWindowActive(&form)) qFatal("the main window did not become active");
-  }
-};
-
 }  // namespace
 
 class AboutDialogTest : public QObject {

@@ -27,17 +27,6 @@ const QSize kNarrow(320, 325);
 const QSize kWide(695, 325);
 
 // The main window with recorders for the shell and the error box, shown and active.
-struct ShownForm {
-  RecordingShell shell;
-  RecordingErrorBox errorBox;
-  TForm1 form{shell, errorBox};
-
-  ShownForm() {
-    form.show();
-    if (!QTest::qWaitForWindowActive(&form)) qFatal("the main window did not become active");
-  }
-};
-
 QString TextOf(const QWidget* widget) {
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
   if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
 #include "ui/error_box.h"
+#include "ui/main_window.h"
 #include "ui/shell.h"
 
 struct ShellRequest {
@@ -54,3 +56,15 @@ inline void WhenModalShown(std::function<void(QWidget*)> act) {
   });
   poll->start();
 }
+
+// The main window with recorders in place of the shell and the error box, shown and active.
+struct ShownForm {
+  RecordingShell shell;
+  RecordingErrorBox errorBox;
+  brisolt::TForm1 form{shell, errorBox};
+
+  ShownForm() {
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form)) qFatal("the main window did not become active");
+  }
+};
