@@ -29,9 +29,9 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Links are followed, even to a file that does not exist yet, so that the file they name is
-// written and the links stay links.
-std::string ResolveLinks(std::string path) {
+// The name that links to a file not there yet lead to, so that the file is made there and
+// the links stay links.
+std::string FollowLinks(std::string path) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
@@ -80,14 +80,18 @@ OutputFile::OutputFile(const std::string& path, std::string name) : name_(std::m
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Prepare(const std::string& path) {
-  target_ = ResolveLinks(path);
+  target_ = path;
   struct stat info;
-  if (::stat(target_.c_str(), &info) != 0) {
+  if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return Fail("create", errno);
+    target_ = FollowLinks(path);
     return OpenTemporaryBeside(target_, false, 0666);
   }
   if (S_ISDIR(info.st_mode)) return Fail("create", EISDIR);
   if (!S_ISREG(info.st_mode)) return OpenDirectly(target_);
+  // Through links to the file itself, which is replaced while the links stay links.
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
   OpenTemporaryBeside(target_, true, info.st_mode & 07777);
 }
 

@@ -79,6 +79,9 @@ options_and_usage() {
   check "--output=: status" 0 "$status"
   [ -f "$work/d/other.csv" ] || check "--output= writes the named file" present missing
 
+  check "-o /dev/stdout into a pipe" $'AB,D,,,,,,"AB",2,3\n1 ".aqd" files\nNo errors found' \
+    "$("$convert" -o /dev/stdout "$work/d" | cat | tr -d '\r')"
+
   run --help
   check "--help: status" 0 "$status"
   case $out in "Usage: brisolt-convert [-o NAME] [DIRECTORY]"*) ;; *) check "--help: usage line" usage "$out" ;; esac
