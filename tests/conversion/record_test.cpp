@@ -85,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SubstringCase{"abcdef", 3, -1, ""}, SubstringCase{"abcdef", 3, 0, ""},
                       SubstringCase{"abcdef", 4, 100, "def"}));
 
+TEST(AsciiUppercaseTest, UppercasesEveryByteOfAnyLength) {
+  const std::string pattern = "az{`AZ@\xe1\xfa\x80 m,q";
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text, expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = pattern[i % pattern.size()];
+      text += c;
+      expected += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    EXPECT_EQ(AsciiUppercase(text), expected) << "length " << length;
+  }
+}
+
 TEST(AsciiUppercaseTest, ChangesOnlyLowercaseLetters) {
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
