@@ -27,6 +27,13 @@ void* AllocateLarge(std::size_t& size) {
   return memory;
 }
 
+// Memory already handed out by the system, so that filling it costs no faults.
+void* AllocateTouched(std::size_t& size) {
+  auto* memory = static_cast<char*>(AllocateLarge(size));
+  for (std::size_t at = 0; at < size; at += 4096) memory[at] = 0;
+  return memory;
+}
+
 }  // namespace
 
 void ResultsList::FreeMemory::operator()(void* memory) const { std::free(memory); }
@@ -43,10 +50,7 @@ void ResultsList::Append(std::string_view line) {
   }
 
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size()) {
-    Block block;
-    block.capacity = line.size() > kBlockSize ? line.size() : kBlockSize;
-    block.bytes.reset(static_cast<char*>(AllocateLarge(block.capacity)));
-    blocks_.push_back(std::move(block));
+    StartNewBlock(line.size());
   }
   if (i % kIndexChunk == 0) {
     std::size_t size = kIndexChunk * sizeof(std::uint64_t);
@@ -58,6 +62,24 @@ void ResultsList::Append(std::string_view line) {
   Entry(i) = (static_cast<std::uint64_t>(blocks_.size() - 1) << kOffsetBits) | block.used;
   block.used += line.size();
   ++count_;
+}
+
+void ResultsList::StartNewBlock(std::size_t lineSize) {
+  Block block;
+  block.capacity = kBlockSize;
+  if (lineSize <= kBlockSize && nextBlock_.valid()) {
+    block.bytes = nextBlock_.get();
+  } else {
+    block.capacity = lineSize > kBlockSize ? lineSize : kBlockSize;
+    block.bytes.reset(static_cast<char*>(AllocateLarge(block.capacity)));
+  }
+  blocks_.push_back(std::move(block));
+  if (!nextBlock_.valid()) {
+    nextBlock_ = std::async(std::launch::async, [] {
+      std::size_t size = kBlockSize;
+      return Memory(static_cast<char*>(AllocateTouched(size)));
+    });
+  }
 }
 
 std::string_view ResultsList::Line(std::size_t i) const {
@@ -74,6 +96,7 @@ std::string_view ResultsList::Line(std::size_t i) const {
 }
 
 void ResultsList::Clear() {
+  if (nextBlock_.valid()) nextBlock_.wait();
   count_ = 0;
   blocks_.clear();
   index_.clear();

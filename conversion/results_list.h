@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,11 +37,14 @@ class ResultsList {
   struct FreeMemory {
     void operator()(void* memory) const;
   };
+  using Memory = std::unique_ptr<char, FreeMemory>;
   struct Block {
-    std::unique_ptr<char, FreeMemory> bytes;
+    Memory bytes;
     std::size_t capacity = 0;
     std::size_t used = 0;
   };
+
+  void StartNewBlock(std::size_t lineSize);
 
   std::uint64_t& Entry(std::size_t i) const;
 
@@ -49,6 +53,9 @@ class ResultsList {
   std::vector<Block> blocks_;
   // Where each line starts: its block in the high bits, its offset there in the low ones.
   std::vector<std::unique_ptr<std::uint64_t, FreeMemory>> index_;
+  // The next block, made ready on another thread while this one fills: the system takes
+  // long to hand out memory never used before.
+  std::future<Memory> nextBlock_;
 };
 
 }  // namespace brisolt
