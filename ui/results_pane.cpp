@@ -3,13 +3,22 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
 
 namespace brisolt {
 
-ResultsPane::ResultsPane(QWidget* parent) : QListView(parent) {
-  setUniformItemSizes(true);
+ResultsPane::ResultsPane(QWidget* parent) : QTableView(parent) {
+  horizontalHeader()->hide();
+  horizontalHeader()->setStretchLastSection(true);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  setShowGrid(false);
+  setCornerButtonEnabled(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -24,7 +33,7 @@ ResultsPane::ResultsPane(QWidget* parent) : QListView(parent) {
   auto* selectAll = new QAction(tr("Select &All"), this);
   selectAll->setShortcut(QKeySequence::SelectAll);
   selectAll->setShortcutContext(Qt::WidgetShortcut);
-  connect(selectAll, &QAction::triggered, this, &QListView::selectAll);
+  connect(selectAll, &QAction::triggered, this, &QTableView::selectAll);
   addActions({copy, selectAll});
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }

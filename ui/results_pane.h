@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QListView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 namespace brisolt {
 
 // A read-only text pane that draws only its visible lines: selection with the mouse and
-// keyboard, Ctrl+C and the context menu copy the selected lines.
-class ResultsPane : public QListView {
+// keyboard, Ctrl+C and the context menu copy the selected lines. A table of one column with
+// rows of one fixed height, since that takes a million lines without laying out each one.
+class ResultsPane : public QTableView {
   Q_OBJECT
  public:
   explicit ResultsPane(QWidget* parent = nullptr);
