@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "conversion/write_all.h"
+
 namespace brisolt {
 
 BackgroundWriter::BackgroundWriter(int fd, bool startWriteback)
@@ -55,22 +57,13 @@ void BackgroundWriter::Run() {
 
 // Runs without the lock: busy_ keeps block_ to this thread until it is cleared.
 void BackgroundWriter::WriteBlock() {
-  const long long start = written_;
-  const char* from = block_.data();
-  std::size_t left = block_.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, from, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      std::lock_guard<std::mutex> lock(mutex_);
-      error_ = error;
-      return;
-    }
-    from += written;
-    left -= static_cast<std::size_t>(written);
-    written_ += written;
+  if (const int error = WriteAll(fd_, block_)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = error;
+    return;
   }
+  const long long start = written_;
+  written_ += static_cast<long long>(block_.size());
 #if defined(__linux__)
   if (startWriteback_ && written_ > start) {
     ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);

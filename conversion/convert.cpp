@@ -19,7 +19,7 @@ class ResultWriter {
   ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
 
   void Add(std::string_view record) {
-    const std::size_t size = WriteResultLine(record, line_, 0);
+    const std::size_t size = WriteResultLine(record, line_);
     if (line_.size() < size + 2) line_.resize(size + 2);
     results_.Append(std::string_view(line_.data(), size));
     line_[size] = '\r';

@@ -11,6 +11,7 @@
 
 #include "conversion/background_writer.h"
 #include "conversion/io_error.h"
+#include "conversion/write_all.h"
 
 namespace brisolt {
 namespace {
@@ -191,14 +192,9 @@ void OutputFile::CopyStagedResults() {
       if (errno != EINTR) Fail("write", errno);
       continue;
     }
-    for (ssize_t done = 0; failure_.empty() && done < got;) {
-      const ssize_t written =
-          ::write(target, buffer_.data() + done, static_cast<std::size_t>(got - done));
-      if (written >= 0) {
-        done += written;
-      } else if (errno != EINTR) {
-        Fail("write", errno);
-      }
+    if (const int error =
+            WriteAll(target, std::string_view(buffer_.data(), static_cast<std::size_t>(got)))) {
+      Fail("write", error);
     }
   }
   if (::close(target) != 0 && errno != EINTR) Fail("write", errno);

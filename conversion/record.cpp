@@ -137,13 +137,13 @@ std::string ConvertRecord(std::string_view line) {
   return result;
 }
 
-std::size_t WriteResultLine(std::string_view line, std::string& buffer, std::size_t at) {
+std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
   const Pieces pieces = CutRecord(line);
-  const std::size_t end = at + SizeOf(pieces);
-  if (buffer.size() < end) buffer.resize(end);
-  char* const from = buffer.data() + at;
-  AsciiUppercaseBytes(from, static_cast<std::size_t>(Assemble(pieces, from) - from));
-  return end;
+  const std::size_t size = SizeOf(pieces);
+  if (buffer.size() < size) buffer.resize(size);
+  Assemble(pieces, buffer.data());
+  AsciiUppercaseBytes(buffer.data(), size);
+  return size;
 }
 
 }  // namespace brisolt

@@ -14,9 +14,9 @@ std::size_t CountMissingValues(std::string_view line);
 // Not uppercased.
 std::string ConvertRecord(std::string_view line);
 
-// The result line of a record, the uppercased ConvertRecord, written into buffer from
-// position at on; buffer grows when it is too short and never shrinks, so that a run reuses
-// it for every line. Returns the position after the result.
-std::size_t WriteResultLine(std::string_view line, std::string& buffer, std::size_t at);
+// The result line of a record, the uppercased ConvertRecord, written at the start of buffer;
+// buffer grows when it is too short and never shrinks, so that a run reuses it for every
+// line. Returns the size of the result.
+std::size_t WriteResultLine(std::string_view line, std::string& buffer);
 
 }  // namespace brisolt
