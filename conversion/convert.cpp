@@ -54,7 +54,8 @@ void ConvertRecords(InputFile& input, std::string_view current, ResultWriter& wr
 
 }  // namespace
 
-void Convert(MainViews& views, const std::string& workingDirectory) {
+void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer) {
+  (void)observer;  // not wired yet
   if (views.outputName.empty()) throw ConversionError("No output file name given");
 
   views.countDisplay.clear();

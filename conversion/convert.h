@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversion/convert_observer.h"
 #include "conversion/views.h"
 
 namespace brisolt {
@@ -10,6 +11,8 @@ namespace brisolt {
 // record lines of the files that pass into the results list and the output file, lists the
 // files that fail and sets the status text. Throws ConversionError on an I/O failure, after
 // which the views keep what the run had put in them and an earlier output file is untouched.
-void Convert(MainViews& views, const std::string& workingDirectory);
+// An observer, where given, is told of progress and may cancel the run.
+void Convert(MainViews& views, const std::string& workingDirectory,
+             ConvertObserver* observer = nullptr);
 
 }  // namespace brisolt

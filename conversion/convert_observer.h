@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brisolt {
+
+// How far a Convert run has come.
+struct ConvertProgress {
+  std::size_t filesDone = 0;
+  std::size_t filesTotal = 0;
+  std::uint64_t bytesDone = 0;
+  std::uint64_t bytesTotal = 0;
+  std::string currentFile;  // the file being read, as the file list shows it
+};
+
+// Watches a Convert run from the thread that runs it: told of progress now and then, and
+// asked whether to stop. A stop ends the run like a failure ("Conversion cancelled").
+class ConvertObserver {
+ public:
+  virtual ~ConvertObserver() = default;
+  // Called at most every 50 ms or so.
+  virtual void Progress(const ConvertProgress& progress) { (void)progress; }
+  // Asked at least once per read block.
+  virtual bool CancelRequested() { return false; }
+};
+
+}  // namespace brisolt
