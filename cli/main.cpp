@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brisolt_version.h"
 #include "cli/command_line.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         break;
       case brisolt::CommandLine::Action::ShowVersion:
-        std::puts("brisolt-convert 1.05 beta");
+        std::printf("brisolt-convert %s\n", brisolt::version::kVersionText);
         break;
       case brisolt::CommandLine::Action::Convert:
         status = Run(line);

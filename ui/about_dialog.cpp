@@ -5,11 +5,15 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ui/accessible_names.h"
+#include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/design_font.h"
+#include "ui/keyboard.h"
 #include "ui/outer_size.h"
 #include "ui/product.h"
 #include "ui/shell.h"
+#include "ui/text_colours.h"
 
 namespace brisolt {
 namespace {
@@ -28,7 +32,8 @@ Label* PlaceLabel(Label* label, const char* name, QRect geometry, const QString&
   label->setFont(font);
   if (colour) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, *colour);
+    palette.setColor(QPalette::WindowText,
+                     ReadableTextColour(*colour, palette.color(QPalette::Window)));
     label->setPalette(palette);
   }
   // Labels take their text's width, as designed, never less than the designed width.
@@ -54,7 +59,7 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
   Image1 = new ClickableLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(8, 8, 160, 50);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+  Image1->setPixmap(LogoPixmap(devicePixelRatioF()));
   Image1->setCursor(Qt::PointingHandCursor);
 
   Label1 = PlaceLabel(new QLabel(this), "Label1", QRect(8, 64, 128, 16),
@@ -86,6 +91,8 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   SetOuterSize(*this, kOuterSize, false);
+  NameControls(*this);
+  EnableKeyboardUse(*this);
 }
 
 void TForm2::Image1Click() {

@@ -19,9 +19,12 @@
 #include "conversion/convert.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
+#include "ui/accessible_names.h"
+#include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/design_font.h"
 #include "ui/error_box.h"
+#include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/outer_size.h"
 #include "ui/product.h"
@@ -98,7 +101,7 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   Memo2->setModel(resultsModel_);
   Memo2->hide();
   Image1 = Place(new ClickableLabel(client), "Image1", 520, 0, 160, 50);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+  Image1->setPixmap(LogoPixmap(devicePixelRatioF()));
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->hide();
 
@@ -125,6 +128,8 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
     move(desktop.center() - QPoint(kWideOuterSize.width() / 2, kWideOuterSize.height() / 2));
   }
   FormCreate();
+  NameControls(*this);
+  EnableKeyboardUse(*this);
 }
 
 TForm1::~TForm1() = default;

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Draws Brisolt's logo (160 x 50, true colour) and the application icon made from it.
-# Needs ImageMagick and the DejaVu fonts. Run from anywhere; writes ui/logo.png and
-# desktop/org.example.Brisolt.png.
+# Draws Brisolt's logo, 160 x 50 true colour (ui/logo.png), and the same drawing at twice
+# the size (ui/logo@2x.png), which Qt picks on screens with a device pixel ratio of 2.
+# Needs ImageMagick and the DejaVu fonts. Run from anywhere. The application icon is
+# drawn by desktop/make_icons.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-convert -size 160x50 gradient:'#0b3d91-#2f8fd8' \
-  -fill '#f2b632' -draw 'polygon 8,42 20,8 32,42' \
-  -fill '#ffffff' -draw 'polygon 14,42 20,24 26,42' \
-  -font DejaVu-Sans-Bold -pointsize 24 -fill '#ffffff' -annotate +40+30 'Brisolt' \
-  -font DejaVu-Sans -pointsize 10 -fill '#ffe9a8' -annotate +42+44 'Velnox converter' \
-  -type TrueColor -define png:color-type=2 "PNG24:$root/ui/logo.png"
-# The icon keeps the logo's mark and colours on a square.
-convert -size 128x128 gradient:'#0b3d91-#2f8fd8' \
-  -fill '#f2b632' -draw 'polygon 24,110 64,14 104,110' \
-  -fill '#ffffff' -draw 'polygon 44,110 64,62 84,110' \
-  -type TrueColor -define png:color-type=2 "PNG24:$root/desktop/org.example.Brisolt.png"
+
+draw_logo() {  # draw_logo SCALE FILE
+  local s=$1
+  convert -size "$((160 * s))x$((50 * s))" gradient:'#0b3d91-#2f8fd8' \
+    -fill '#f2b632' -draw "polygon $((8 * s)),$((42 * s)) $((20 * s)),$((8 * s)) $((32 * s)),$((42 * s))" \
+    -fill '#ffffff' -draw "polygon $((14 * s)),$((42 * s)) $((20 * s)),$((24 * s)) $((26 * s)),$((42 * s))" \
+    -font DejaVu-Sans-Bold -pointsize $((24 * s)) -fill '#ffffff' -annotate "+$((40 * s))+$((30 * s))" 'Brisolt' \
+    -font DejaVu-Sans -pointsize $((10 * s)) -fill '#ffe9a8' -annotate "+$((42 * s))+$((44 * s))" 'Velnox converter' \
+    -define png:exclude-chunks=date,time +set date:create +set date:modify \
+    -type TrueColor -define png:color-type=2 "PNG24:$2"
+}
+
+draw_logo 1 "$root/ui/logo.png"
+draw_logo 2 "$root/ui/logo@2x.png"

@@ -1,8 +1,7 @@
 #include "ui/start_up.h"
 
 #include <QApplication>
-#include <QIcon>
-
+#include "ui/artwork.h"
 #include "ui/product.h"
 
 namespace brisolt {
@@ -10,7 +9,7 @@ namespace brisolt {
 std::unique_ptr<TForm1> StartBrisolt(Shell& shell, ErrorBox& errorBox) {
   QApplication::setApplicationName(QString::fromUtf8(product::kApplicationTitle));
   QApplication::setDesktopFileName(QString::fromUtf8(product::kDesktopFileName));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
+  QApplication::setWindowIcon(ApplicationIcon());
   auto form = std::make_unique<TForm1>(shell, errorBox);
   form->show();
   return form;
