@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
@@ -28,9 +30,9 @@ bool IsEnterKey(const QKeyEvent& key) {
   return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
-// The application's style with two additions for one widget: a focus ring that every style
-// draws the same way (some draw none on a read-only text box or an empty list), and the
-// menu bar taken with a lone Alt, as on the design platform.
+// The application's style with a focus ring for one widget that every style draws the same
+// way (some draw none on a read-only text box or an empty list). The menu bar's own Alt
+// handling is off in every style, since MenuBarKeys does it the same way in all.
 class KeyboardStyle final : public QProxyStyle {
  public:
   explicit KeyboardStyle(QWidget* owner)
@@ -40,7 +42,7 @@ class KeyboardStyle final : public QProxyStyle {
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returned) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
     return QProxyStyle::styleHint(hint, option, widget, returned);
   }
 
@@ -88,18 +90,89 @@ class ActivationKeys final : public QObject {
   }
 };
 
-ActivationKeys* KeysOf(QWidget& window) {
-  auto* keys = window.findChild<ActivationKeys*>(QString(), Qt::FindDirectChildrenOnly);
-  return keys ? keys : new ActivationKeys(&window);
-}
+// The menu bar from the keyboard, as on the design platform: a lone Alt (pressed and released
+// with no other key between) or F10 highlights "About" and gives the menu bar the focus;
+// Enter or Space runs it, Escape, Alt or F10 go back to the control that had the focus.
+class MenuBarKeys final : public QObject {
+ public:
+  MenuBarKeys(QMenuBar* menuBar, QAction* first)
+      : QObject(menuBar), menuBar_(menuBar), first_(first) {
+    menuBar->installEventFilter(this);
+    qApp->installEventFilter(this);
+  }
 
-// F10 enters the menu bar's keyboard mode the way a lone Alt press and release does.
-void EnterMenuBar(TForm1& form) {
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(&form, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(&form, &release);
-}
+  void Toggle() {
+    if (menuBar_->hasFocus()) {
+      Leave();
+    } else if (menuBar_->isVisible() && menuBar_->isActiveWindow()) {
+      previous_ = QApplication::focusWidget();
+      menuBar_->setFocus(Qt::MenuBarFocusReason);
+      menuBar_->setActiveAction(first_);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (key.key() == Qt::Key_Alt) {
+          if (!key.isAutoRepeat()) loneAlt_ = true;
+          return false;
+        }
+        loneAlt_ = false;
+        if (watched == menuBar_) return MenuKey(key);
+        return false;
+      }
+      case QEvent::KeyRelease: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (key.key() == Qt::Key_Alt && loneAlt_ && watched == QApplication::focusWidget()) {
+          loneAlt_ = false;
+          Toggle();
+          return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+        loneAlt_ = false;
+        return false;
+      case QEvent::FocusOut:
+        if (watched == menuBar_) menuBar_->setActiveAction(nullptr);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool MenuKey(const QKeyEvent& key) {
+    if (IsEnterKey(key) || key.key() == Qt::Key_Space) {
+      QAction* action = menuBar_->activeAction();
+      Leave();
+      if (action) action->trigger();
+      return true;
+    }
+    if (key.key() == Qt::Key_Escape || key.key() == Qt::Key_F10) {
+      Leave();
+      return true;
+    }
+    return false;
+  }
+
+  void Leave() {
+    menuBar_->setActiveAction(nullptr);
+    if (previous_) {
+      previous_->setFocus(Qt::MenuBarFocusReason);
+    } else {
+      menuBar_->clearFocus();
+    }
+  }
+
+  QMenuBar* menuBar_;
+  QAction* first_;
+  QPointer<QWidget> previous_;
+  bool loneAlt_ = false;
+};
 
 // Button1 leads the designed tab order; the chain after it is the designed order.
 void FocusFirstEnabled(TForm1& form) {
@@ -117,7 +190,7 @@ void FocusFirstEnabled(TForm1& form) {
 }  // namespace
 
 void EnableKeyboardUse(TForm1& form) {
-  ActivationKeys* keys = KeysOf(form);
+  auto* keys = new ActivationKeys(&form);
   for (QPushButton* button : {form.Button1, form.Button2, form.Button3}) {
     button->installEventFilter(keys);
   }
@@ -132,8 +205,9 @@ void EnableKeyboardUse(TForm1& form) {
   });
 
   form.MainMenu1->setStyle(new KeyboardStyle(form.MainMenu1));
+  auto* menuKeys = new MenuBarKeys(form.MainMenu1, form.About1);
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &form);
-  QObject::connect(f10, &QShortcut::activated, &form, [&form] { EnterMenuBar(form); });
+  QObject::connect(f10, &QShortcut::activated, menuKeys, &MenuBarKeys::Toggle);
   // Ctrl+Q closes the window as its close box does, ending Brisolt with status 0.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &form);
   QObject::connect(quit, &QShortcut::activated, &form, &QWidget::close);
@@ -142,7 +216,7 @@ void EnableKeyboardUse(TForm1& form) {
 }
 
 void EnableKeyboardUse(TForm2& form) {
-  ActivationKeys* keys = KeysOf(form);
+  auto* keys = new ActivationKeys(&form);
   for (ClickableLabel* link : {form.Label3, form.Label4}) {
     link->setFocusPolicy(Qt::StrongFocus);
     link->installEventFilter(keys);
