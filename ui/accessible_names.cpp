@@ -25,10 +25,10 @@ class AccessibleLink final : public QAccessibleWidget {
  public:
   explicit AccessibleLink(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
 
+  // Named by its own text rather than by the caption tied to it ("Homepage:").
   QString text(QAccessible::Text kind) const override {
-    const QString text = QAccessibleWidget::text(kind);
-    if (kind == QAccessible::Name && text.isEmpty()) return Label()->text();
-    return text;
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return Label()->text();
+    return QAccessibleWidget::text(kind);
   }
 
   QStringList actionNames() const override {

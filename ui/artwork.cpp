@@ -1,5 +1,7 @@
 #include "ui/artwork.h"
 
+#include <QString>
+
 namespace brisolt {
 
 QIcon ApplicationIcon() {
@@ -10,9 +12,13 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-// QIcon finds logo@2x.png beside logo.png; a plain QPixmap would not.
+// The drawing made at twice the size where the screen has more than one device pixel to a
+// pixel, so that it is not scaled up blurred.
 QPixmap LogoPixmap(qreal devicePixelRatio) {
-  return QIcon(QStringLiteral(":/logo.png")).pixmap(QSize(160, 50), devicePixelRatio);
+  if (devicePixelRatio <= 1) return QPixmap(QStringLiteral(":/logo.png"));
+  QPixmap sharp(QStringLiteral(":/logo@2x.png"));
+  sharp.setDevicePixelRatio(2);
+  return sharp;
 }
 
 }  // namespace brisolt

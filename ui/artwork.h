@@ -8,8 +8,8 @@ namespace brisolt {
 // The application icon in its hicolor sizes, the window icon of both windows.
 QIcon ApplicationIcon();
 
-// The 160 x 50 logo, drawn from its 320 x 100 version where the screen has a device pixel
-// ratio above 1.
+// The 160 x 50 logo; its 320 x 100 version (logo@2x.png) where the screen has a device
+// pixel ratio above 1.
 QPixmap LogoPixmap(qreal devicePixelRatio);
 
 }  // namespace brisolt

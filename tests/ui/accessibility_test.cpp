@@ -1,0 +1,209 @@
+// What a screen reader is told about each control, read through Qt's accessibility
+// interfaces (the same ones the AT-SPI bridge reads); tests/ui/atspi_test.py meets them
+// through the desktop's accessibility bus.
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "tests/ui/recorders.h"
+#include "ui/about_dialog.h"
+#include "ui/clickable_label.h"
+#include "ui/main_window.h"
+#include "ui/results_pane.h"
+
+using brisolt::TForm1;
+using brisolt::TForm2;
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+namespace {
+
+QAccessibleInterface* Accessible(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  if (!accessible) qFatal("no accessible interface");
+  return accessible;
+}
+
+void AddColumns() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QAccessible::Role>("role");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+}
+
+void CheckControl(QWidget* window) {
+  QFETCH(QString, control);
+  QFETCH(QAccessible::Role, role);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  auto* widget = window->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  QAccessibleInterface* accessible = Accessible(widget);
+  QCOMPARE(accessible->role(), role);
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+  QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
+// Every interface under root that a user can act on or read, with its name.
+void CollectNamed(QAccessibleInterface* root, QStringList& unnamed) {
+  for (int i = 0; i < root->childCount(); ++i) {
+    QAccessibleInterface* child = root->child(i);
+    if (!child || child->state().invisible) continue;
+    const QObject* object = child->object();
+    const bool isWidget = object && object->isWidgetType();
+    if (isWidget && child->text(QAccessible::Name).isEmpty() &&
+        child->role() != QAccessible::Client && child->role() != QAccessible::ScrollBar) {
+      unnamed << object->objectName() + QLatin1Char('/') +
+                     QString::fromLatin1(object->metaObject()->className());
+    }
+    if (isWidget) CollectNamed(child, unnamed);
+  }
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mainWindowControls_data();
+  void mainWindowControls();
+  void aboutDialogControls_data();
+  void aboutDialogControls();
+  void everyShownControlIsNamed();
+  void linksArePressedThroughTheirAction_data();
+  void linksArePressedThroughTheirAction();
+  void homePageCaptionLabelsItsLink();
+};
+
+void AccessibilityTest::mainWindowControls_data() {
+  AddColumns();
+  QTest::newRow("Show files") << "Button3" << QAccessible::Button << "Show files"
+                              << "List the .aqd files of the working directory";
+  QTest::newRow("Convert") << "Button1" << QAccessible::Button << "Convert"
+                           << "Convert the listed files into the output file";
+  QTest::newRow("output name") << "Edit1" << QAccessible::EditableText << "Output file name"
+                               << "The file that Convert writes, in the working directory";
+  QTest::newRow("count display") << "Memo1" << QAccessible::EditableText << "Number of .aqd files"
+                                 << "";
+  QTest::newRow("Show results") << "CheckBox1" << QAccessible::CheckBox << "Show results"
+                                << "Widen the window to show the result lines";
+  QTest::newRow("status") << "Label1" << QAccessible::StaticText << "Status"
+                          << "Whether files failed the first-record check";
+  QTest::newRow("file list") << "ListBox1" << QAccessible::List << "File list"
+                             << "The .aqd files to convert";
+  QTest::newRow("error list") << "Memo3" << QAccessible::EditableText
+                              << "Files that failed the check"
+                              << "Files whose first record does not match their name; they are "
+                                 "skipped";
+  QTest::newRow("Exit") << "Button2" << QAccessible::Button << "Exit"
+                        << "End Brisolt at once with exit status 1";
+  QTest::newRow("results pane") << "Memo2" << QAccessible::Table << "Results"
+                                << "The converted record lines";
+  QTest::newRow("logo") << "Image1" << QAccessible::Link << "Open the home page"
+                        << "";
+  QTest::newRow("menu bar") << "MainMenu1" << QAccessible::MenuBar << "Menu bar"
+                            << "";
+}
+
+void AccessibilityTest::mainWindowControls() {
+  RecordingShell shell;
+  RecordingErrorBox errorBox;
+  TForm1 form(shell, errorBox);
+  CheckControl(&form);
+}
+
+void AccessibilityTest::aboutDialogControls_data() {
+  AddColumns();
+  QTest::newRow("logo") << "Image1" << QAccessible::Link << "Open the home page"
+                        << "";
+  QTest::newRow("maker's notice") << "Label1" << QAccessible::StaticText << "(c) 2026 Velnox"
+                                  << "";
+  QTest::newRow("makers' names") << "Label2" << QAccessible::StaticText
+                                 << QString::fromUtf8("J. Novák, P. Horák") << "";
+  QTest::newRow("caption") << "Label8" << QAccessible::StaticText << "Homepage:"
+                           << "";
+  QTest::newRow("home page link") << "Label3" << QAccessible::Link << "https://example.org/"
+                                  << "Open the home page";
+  QTest::newRow("mail link") << "Label4" << QAccessible::Link << "brisolt@example.org"
+                             << "Write an e-mail message to Brisolt's makers";
+  QTest::newRow("OK") << "Button1" << QAccessible::Button << "OK"
+                      << "Close the About dialog";
+}
+
+void AccessibilityTest::aboutDialogControls() {
+  RecordingShell shell;
+  TForm2 dialog(shell, nullptr);
+  CheckControl(&dialog);
+  QCOMPARE(Accessible(&dialog)->text(QAccessible::Name), "About Brisolt");
+}
+
+void AccessibilityTest::everyShownControlIsNamed() {
+  ShownForm shown;
+  shown.form.CheckBox1->click();  // the wide layout shows every control
+  QStringList unnamed;
+  CollectNamed(Accessible(&shown.form), unnamed);
+  QCOMPARE(unnamed, QStringList());
+  QCOMPARE(Accessible(&shown.form)->text(QAccessible::Name), "Velnox Brisolt ver. 1.05 beta");
+
+  TForm2 dialog(shown.shell, &shown.form);
+  dialog.show();
+  CollectNamed(Accessible(&dialog), unnamed);
+  QCOMPARE(unnamed, QStringList());
+}
+
+void AccessibilityTest::linksArePressedThroughTheirAction_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("address");
+  const QString mail = "mailto:brisolt@example.org?subject=Brisolt-questions";
+  QTest::newRow("main window logo") << "main"
+                                    << "Image1"
+                                    << "https://example.org/";
+  QTest::newRow("About logo") << "about"
+                              << "Image1"
+                              << "https://example.org/";
+  QTest::newRow("home page link") << "about"
+                                  << "Label3"
+                                  << "https://example.org/";
+  QTest::newRow("mail link") << "about"
+                             << "Label4" << mail;
+}
+
+void AccessibilityTest::linksArePressedThroughTheirAction() {
+  QFETCH(QString, window);
+  QFETCH(QString, control);
+  QFETCH(QString, address);
+  RecordingShell shell;
+  RecordingErrorBox errorBox;
+  TForm1 form(shell, errorBox);
+  TForm2 dialog(shell, &form);
+  QWidget* owner = window == "main" ? static_cast<QWidget*>(&form) : &dialog;
+  QAccessibleActionInterface* actions =
+      Accessible(owner->findChild<QWidget*>(control))->actionInterface();
+  QVERIFY(actions);
+  QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(shell.requests.size(), 1u);
+  QCOMPARE(shell.requests[0].address, address);
+  QCOMPARE(shell.requests[0].owner, owner);
+}
+
+void AccessibilityTest::homePageCaptionLabelsItsLink() {
+  RecordingShell shell;
+  TForm2 dialog(shell, nullptr);
+  QCOMPARE(dialog.Label8->buddy(), dialog.Label3);
+  const auto relations = Accessible(dialog.Label3)->relations(QAccessible::Label);
+  QCOMPARE(relations.size(), 1);
+  QCOMPARE(relations[0].first->object(), dialog.Label8);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
