@@ -80,14 +80,17 @@ void NameControls(TForm1& form) {
        TForm1::tr("The file that Convert writes, in the working directory"));
   Name(form.Memo1, TForm1::tr("Number of .aqd files"));
   Name(form.CheckBox1, {}, TForm1::tr("Widen the window to show the result lines"));
-  Name(form.Label1, TForm1::tr("Status"),
-       TForm1::tr("Whether files failed the first-record check"));
+  // The status is read out as the label's own text, which changes with each run.
+  Name(form.Label1, {}, TForm1::tr("Status: whether files failed the first-record check"));
   Name(form.ListBox1, TForm1::tr("File list"), TForm1::tr("The .aqd files to convert"));
   Name(form.Memo3, TForm1::tr("Files that failed the check"),
        TForm1::tr("Files whose first record does not match their name; they are skipped"));
   Name(form.Button2, {}, TForm1::tr("End Brisolt at once with exit status 1"));
   Name(form.Memo2, TForm1::tr("Results"), TForm1::tr("The converted record lines"));
   Name(form.Image1, TForm1::tr("Open the home page"));
+  // A screen reader's Toggle action ticks the box without a click; the layout rule follows the
+  // box either way (running it twice on a click changes nothing).
+  QObject::connect(form.CheckBox1, &QCheckBox::toggled, &form, &TForm1::FormCreate);
 }
 
 void NameControls(TForm2& form) {
