@@ -1,3 +1,8 @@
 # The Debian packages each command needs; sourced by run.sh and test.sh.
 build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fonts-dejavu-core)
-test_packages=("${build_packages[@]}" libgtest-dev)
+# The package's dependencies come from dpkg-shlibdeps (dpkg-dev).
+package_packages=("${build_packages[@]}" dpkg-dev)
+# The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
+# screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool).
+test_packages=("${package_packages[@]}" libgtest-dev lintian appstream desktop-file-utils
+  groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi)

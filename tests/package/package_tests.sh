@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The Debian package and the man pages: package_tests.sh CASE BUILD_DIR SOURCE_DIR
+# "build" makes BUILD_DIR/package-test/brisolt_*.deb with cpack; the other cases read it.
+set -u
+case_name=$1
+build=$2
+source=$3
+packages=$build/package-test
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+version=$(sed -n 's/^inline constexpr char kVersionText\[\] = "\(.*\)";/\1/p' \
+  "$build/generated/brisolt_version.h")
+debian_version=${version/ /\~}
+deb=$packages/brisolt_${debian_version}_$(dpkg --print-architecture).deb
+
+build() {
+  rm -rf "$packages"
+  (cd "$build" && cpack -G DEB -B "$packages") || failures=$((failures + 1))
+  [ -f "$deb" ] || { echo "FAIL: no $deb"; ls -l "$packages"; failures=$((failures + 1)); }
+}
+
+lintian_has_no_errors() {
+  # Every tag is printed; only errors fail the case.
+  lintian --info --display-info --pedantic --fail-on error "$deb" 2>&1 |
+    grep -v 'running with root privileges'
+  check "lintian exit status" 0 "${PIPESTATUS[0]}"
+}
+
+contents() {
+  check "package name" brisolt "$(dpkg-deb -f "$deb" Package)"
+  check "version" "$debian_version" "$(dpkg-deb -f "$deb" Version)"
+  check "section and priority" "utils optional" \
+    "$(dpkg-deb -f "$deb" Section) $(dpkg-deb -f "$deb" Priority)"
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in libc6 libstdc++6 libqt6widgets6; do
+    case $depends in *"$library"*) ;; *) check "Depends names $library" "$library" "$depends" ;; esac
+  done
+  local expected=(
+    ./usr/bin/brisolt ./usr/bin/brisolt-convert
+    ./usr/share/applications/org.example.Brisolt.desktop
+    ./usr/share/metainfo/org.example.Brisolt.metainfo.xml
+    ./usr/share/man/man1/brisolt.1.gz ./usr/share/man/man1/brisolt-convert.1.gz
+    ./usr/share/doc/brisolt/copyright ./usr/share/doc/brisolt/changelog.gz
+    ./usr/share/icons/hicolor/scalable/apps/org.example.Brisolt.svg
+  )
+  for size in 16 24 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/org.example.Brisolt.png")
+  done
+  local listed
+  listed=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  for path in "${expected[@]}"; do
+    grep -qxF -- "$path" <<<"$listed" || check "package holds $path" "$path" "(missing)"
+  done
+  dpkg-deb -x "$deb" "$work/root"
+  for size in 16 24 32 48 64 128 256; do
+    check "icon size $size" "${size}x${size}" \
+      "$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/org.example.Brisolt.png" 2>/dev/null)"
+  done
+}
+
+metainfo_and_desktop_file() {
+  dpkg-deb -x "$deb" "$work/root"
+  local metainfo=$work/root/usr/share/metainfo/org.example.Brisolt.metainfo.xml
+  appstreamcli validate --no-net "$metainfo"
+  check "appstreamcli validate" 0 "$?"
+  check "release version" "1" "$(grep -c "<release version=\"$debian_version\"" "$metainfo")"
+  for shot in narrow wide about; do
+    [ -f "$source/docs/$shot.png" ] || check "screenshot docs/$shot.png exists" yes no
+    grep -q "docs/$shot.png</image>" "$metainfo" || check "metainfo shows docs/$shot.png" yes no
+  done
+  desktop-file-validate "$work/root/usr/share/applications/org.example.Brisolt.desktop"
+  check "desktop-file-validate" 0 "$?"
+}
+
+extracted_converter() {
+  dpkg-deb -x "$deb" "$work/root"
+  cp -r "$source/examples" "$work/built"
+  cp -r "$source/examples" "$work/packaged"
+  "$build/brisolt-convert" "$work/built" >"$work/built.out"
+  local built_status=$?
+  "$work/root/usr/bin/brisolt-convert" "$work/packaged" >"$work/packaged.out"
+  check "exit status of the packaged brisolt-convert" "$built_status" "$?"
+  check "what it prints" "$(cat "$work/built.out")" "$(cat "$work/packaged.out")"
+  cmp "$work/built/output.txt" "$work/packaged/output.txt" ||
+    check "output bytes" same different
+  [ -s "$work/packaged/output.txt" ] || check "output written" yes no
+  check "--version" "brisolt-convert $version" "$("$work/root/usr/bin/brisolt-convert" --version)"
+}
+
+man_pages_render() {
+  for page in brisolt brisolt-convert; do
+    local file=$build/docs/man/$page.1
+    check "$page.1: groff warnings" "" "$(groff -man -ww -z "$file" 2>&1)"
+    check "$page.1: mandoc -Tlint" "" "$(mandoc -Tlint "$file" 2>&1)"
+    check "$page.1: gzipped copy" "$(cat "$file")" "$(gzip -dc "$file.gz")"
+    grep -q "^\.TH .*\"Brisolt $version\"" "$file" || check "$page.1: version in .TH" yes no
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
+      grep -q "^\.SH $section\$" "$file" || check "$page.1: section $section" present missing
+    done
+  done
+}
+
+# Every option name of --help must be among the option tags of the man page, and every exit
+# status that --help names in its EXIT STATUS. Options the man page has beyond --help are
+# printed: the man page may document an option before the program's help text has it.
+help_options() { sed -n 's/^ \{1,\}\(-.*\)/\1/p' | sed 's/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
+man_options() {
+  sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk '/^\.TP/ { getline; print }' |
+    sed 's/\\-/-/g; s/\\f[BIR]//g' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
+}
+help_statuses() { tr '\n' ' ' | grep -oE 'Exit status.*' | grep -oE '\b[0-9]{1,3}\b' | sort -un; }
+man_statuses() {
+  sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$1" | awk '/^\.TP/ { getline; print }' |
+    grep -oE '[0-9]+' | sort -un
+}
+
+compare_with_help() {  # compare_with_help PAGE HELP_TEXT
+  local page=$build/docs/man/$1.1
+  local missing
+  missing=$(comm -23 <(help_options <<<"$2") <(man_options "$page") | tr '\n' ' ')
+  check "$1: options of --help missing from the man page" "" "$missing"
+  local ahead
+  ahead=$(comm -13 <(help_options <<<"$2") <(man_options "$page") | tr '\n' ' ')
+  [ -z "$ahead" ] || echo "$1: the man page documents options that --help does not show: $ahead"
+  missing=$(comm -23 <(help_statuses <<<"$2") <(man_statuses "$page") | tr '\n' ' ')
+  check "$1: exit statuses of --help missing from the man page" "" "$missing"
+}
+
+brisolt_convert_man_page_agrees_with_help() {
+  compare_with_help brisolt-convert "$("$build/brisolt-convert" --help)"
+}
+
+brisolt_man_page_agrees_with_help() {
+  # A brisolt without --help would start its window instead; the time limit ends that, and
+  # the case is skipped.
+  local help status
+  help=$(QT_QPA_PLATFORM=offscreen timeout 5 "$build/brisolt" --help 2>/dev/null)
+  status=$?
+  if [ "$status" -ne 0 ] || ! grep -q -- '--help' <<<"$help"; then
+    echo "brisolt has no --help in this build (status $status)"
+    exit 77
+  fi
+  compare_with_help brisolt "$help"
+}
+
+"$case_name"
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "passed"
