@@ -47,6 +47,41 @@ class AccessibleLink final : public QAccessibleWidget {
   ClickableLabel* Label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
+// A check box whose Toggle action clicks it, as the mouse and the Space key do: the window's
+// layout rule follows clicks only, and Qt's own Toggle action changes the box without one.
+class AccessibleClickedCheckBox final : public QAccessibleWidget {
+ public:
+  explicit AccessibleClickedCheckBox(QCheckBox* box)
+      : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return Box()->text();
+    return QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = Box()->isChecked();
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action == toggleAction()) {
+      if (Box()->isEnabled()) Box()->click();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+ private:
+  QCheckBox* Box() const { return static_cast<QCheckBox*>(widget()); }
+};
+
 QAccessibleInterface* MakeAccessibleLink(const QString& className, QObject* object) {
   if (className == QLatin1String("brisolt::ClickableLabel")) {
     if (auto* label = qobject_cast<ClickableLabel*>(object)) return new AccessibleLink(label);
@@ -88,9 +123,7 @@ void NameControls(TForm1& form) {
   Name(form.Button2, {}, TForm1::tr("End Brisolt at once with exit status 1"));
   Name(form.Memo2, TForm1::tr("Results"), TForm1::tr("The converted record lines"));
   Name(form.Image1, TForm1::tr("Open the home page"));
-  // A screen reader's Toggle action ticks the box without a click; the layout rule follows the
-  // box either way (running it twice on a click changes nothing).
-  QObject::connect(form.CheckBox1, &QCheckBox::toggled, &form, &TForm1::FormCreate);
+  QAccessible::registerAccessibleInterface(new AccessibleClickedCheckBox(form.CheckBox1));
 }
 
 void NameControls(TForm2& form) {

@@ -55,7 +55,7 @@ class KeyboardStyle final : public QProxyStyle {
     painter->setBrush(Qt::NoBrush);
     const QRect outer = owner_->rect().adjusted(0, 0, -1, -1);
     painter->drawRect(outer);
-    if (qobject_cast<const QFrame*>(owner_)->frameWidth() > 1) {
+    if (const auto* frame = qobject_cast<const QFrame*>(owner_); frame && frame->frameWidth() > 1) {
       painter->drawRect(outer.adjusted(1, 1, -1, -1));
     }
     painter->restore();

@@ -84,6 +84,7 @@ class AccessibilityTest : public QObject {
   void linksArePressedThroughTheirAction_data();
   void linksArePressedThroughTheirAction();
   void homePageCaptionLabelsItsLink();
+  void toggleActionWidensTheWindow();
 };
 
 void AccessibilityTest::mainWindowControls_data() {
@@ -206,6 +207,24 @@ void AccessibilityTest::homePageCaptionLabelsItsLink() {
   const auto relations = Accessible(dialog.Label3)->relations(QAccessible::Label);
   QCOMPARE(relations.size(), 1);
   QCOMPARE(relations[0].first->object(), dialog.Label8);
+}
+
+// A screen reader ticks Show results through the Toggle action; the window widens as on a
+// click, and unticking narrows it again.
+void AccessibilityTest::toggleActionWidensTheWindow() {
+  ShownForm shown;
+  QAccessibleInterface* box = Accessible(shown.form.CheckBox1);
+  QVERIFY(box->state().checkable);
+  QVERIFY(!box->state().checked);
+  QCOMPARE(box->actionInterface()->actionNames().first(),
+           QAccessibleActionInterface::toggleAction());
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QVERIFY(box->state().checked);
+  QVERIFY(shown.form.Memo2->isVisible());
+  QCOMPARE(shown.form.frameGeometry().width(), 695);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QVERIFY(!shown.form.Memo2->isVisible());
+  QCOMPARE(shown.form.frameGeometry().width(), 320);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -62,7 +62,13 @@ def application(process):
             if app is not None and app.get_process_id() == process.pid:
                 return app
         return None
-    return wait_for(find, "Brisolt on the accessibility bus")
+    try:
+        return wait_for(find, "Brisolt on the accessibility bus")
+    except SystemExit:
+        print("Applications on the bus:",
+              [(app.name, app.get_process_id()) for app in pyatspi.Registry.getDesktop(0) if app])
+        print("Brisolt still running:", process.poll() is None)
+        raise
 
 
 def control(root, role, name):
@@ -230,6 +236,9 @@ def from_the_keyboard():
             process.wait()
 
 
+# The registry must be up before Brisolt starts, or Brisolt never registers with it.
+wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None and
+         pyatspi.Registry.getDesktop(0).childCount >= 0, "the accessibility registry")
 through_accessible_actions()
 from_the_keyboard()
 if failures:
