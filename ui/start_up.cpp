@@ -1,6 +1,7 @@
 #include "ui/start_up.h"
 
 #include <QApplication>
+
 #include "ui/artwork.h"
 #include "ui/product.h"
 
