@@ -81,11 +81,13 @@ TEST_F(OutputFileTest, ADirectoryInTheWayIsReportedAndLeftAlone) {
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
 }
 
-TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
+// Found before any input is read, so the run stops at once.
+TEST_F(OutputFileTest, AMissingFolderIsNamedAtTheStart) {
   views_.outputName = "no/such/dir/out.txt";
-  EXPECT_EQ(ConvertExpectingFailure(),
-            "Cannot create \"no/such/dir/out.txt\": No such file or directory");
-  EXPECT_EQ(views_.results.size(), 2u);
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": the folder \"" +
+                                           dir_.path() + "/no/such/dir\" does not exist");
+  EXPECT_EQ(views_.results.size(), 0u);
+  EXPECT_EQ(views_.statusText, "");
 }
 
 // The file size limit makes a write fail part way through, like a disk that fills up.
