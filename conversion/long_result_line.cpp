@@ -20,7 +20,8 @@ struct Stretch {
 
 // The record with every long stretch replaced by kMarkFill bytes of fill and its index.
 // A stretch leaves the first and last byte of its field, which fields 1 and 4 lose, so a
-// piece of the result holds a mark whole or not at all.
+// piece of the result holds a mark whole or not at all; and only a field longer than "N/A"
+// has one, so that field 10 is the marker in the record exactly when it is in the stand-in.
 std::string StandIn(std::string_view record, std::size_t stretchSize, char fill,
                     std::vector<Stretch>& stretches) {
   std::string shortened;
@@ -29,7 +30,7 @@ std::string StandIn(std::string_view record, std::size_t stretchSize, char fill,
   for (int field = 1; field <= kFieldsCut; ++field) {
     std::size_t end = field < kFieldsCut ? record.find(',', begin) : std::string_view::npos;
     if (end == std::string_view::npos) end = record.size();
-    if (end - begin >= stretchSize + 2) {
+    if (end - begin >= stretchSize + 2 && end - begin > kMarkFill) {
       shortened += record[begin];
       shortened.append(kMarkFill, fill);
       shortened += static_cast<char>(kFirstIndex + static_cast<char>(stretches.size()));
