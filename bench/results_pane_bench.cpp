@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     total += ms;
     if (ms > worst) worst = ms;
   }
-  std::printf("results pane, a page of %zu MB lines drawn: %.2f ms on average, %.2f ms at worst"
-              " (target: under 50 ms)\n",
-              megabytes, total / kDraws, worst);
+  std::printf(
+      "results pane, a page of %zu MB lines drawn: %.2f ms on average, %.2f ms at worst"
+      " (target: under 50 ms)\n",
+      megabytes, total / kDraws, worst);
   return 0;
 }

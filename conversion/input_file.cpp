@@ -48,15 +48,15 @@ std::string ShownSize(std::uint64_t bytes) {
 InputFile::InputFile(const std::string& path, std::string name)
     : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize]) {
   // Without waiting: a pipe among the entries must not stop the run until a writer comes.
+  int fd;
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) ThrowIoError("open", name_, errno);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowIoError("open", name_, errno);
+  file_ = Descriptor(fd);
   struct stat info;
-  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  const int error = ::fstat(file_.get(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
   if (error != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
     if (error != 0) ThrowIoError("read", name_, error);
     throw ConversionError("Cannot read \"" + name_ + "\": Not a regular file");
   }
@@ -66,9 +66,7 @@ InputFile::InputFile(const std::string& path, std::string name)
   pos_ = end_ = buffer_.get();
 }
 
-InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+InputFile::~InputFile() = default;
 
 // A Ctrl-Z in the block cuts the data there, so the rest of the reading sees it as the end
 // of the file.
@@ -76,7 +74,7 @@ bool InputFile::Refill() {
   if (cutAtEndOfData_) return false;
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_.get(), kBlockSize);
+    got = ::read(file_.get(), buffer_.get(), kBlockSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) ThrowIoError("read", name_, errno);
   if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
@@ -118,7 +116,7 @@ void InputFile::AddToCarry(const char* from, const char* to) {
 void InputFile::ReserveForLongLine(std::size_t adding) {
   struct stat info;
   std::uint64_t size = sizeAtOpen_;
-  if (::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size) {
+  if (::fstat(file_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size) {
     size = static_cast<std::uint64_t>(info.st_size);
   }
   const std::uint64_t rest = size > bytesRead_ ? size - bytesRead_ : 0;
@@ -130,7 +128,7 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   }
   std::uint64_t length = carry_.size() + adding;
   for (auto at = static_cast<off_t>(bytesRead_);;) {
-    const ssize_t got = ::pread(fd_, buffer_.get() + kBlockSize / 2, kBlockSize / 2, at);
+    const ssize_t got = ::pread(file_.get(), buffer_.get() + kBlockSize / 2, kBlockSize / 2, at);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     const char* from = buffer_.get() + kBlockSize / 2;
@@ -192,9 +190,7 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 }
 
 void InputFile::Close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) ThrowIoError("close", name_, errno);
+  if (const int error = file_.Close()) ThrowIoError("close", name_, error);
   struct stat now;
   if (::stat(path_.c_str(), &now) == 0 && (now.st_dev != device_ || now.st_ino != inode_)) {
     ThrowChanged();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/descriptor.h"
+
 namespace brisolt {
 
 // A ".aqd" file read line by line under the data file rules: a line ends at CR, a LF right
@@ -42,7 +44,7 @@ class InputFile {
 
   std::string path_;
   std::string name_;
-  int fd_ = -1;
+  Descriptor file_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::uint64_t sizeAtOpen_ = 0;

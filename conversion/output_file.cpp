@@ -149,8 +149,8 @@ class NewFile : public OutputWay {
 
   void Commit() override {
     if (!temporaryName_.empty()) {
-      if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(),
-                     base_.c_str()) != 0) {
+      if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(), base_.c_str()) !=
+          0) {
         Throw(replaces_ ? "replace" : "create", errno);
       }
       temporaryName_.clear();
@@ -163,8 +163,10 @@ class NewFile : public OutputWay {
  private:
   void KeepOwnerAndMode(const struct stat& replaced) {
     // Where the process may (as root): the replaced file's owner and group stay.
-    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
-      (void)::fchown(fd(), replaced.st_uid, replaced.st_gid);
+    // Elsewhere at least the group, where the user belongs to it.
+    if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
+        ::fchown(fd(), replaced.st_uid, replaced.st_gid) != 0) {
+      (void)::fchown(fd(), static_cast<uid_t>(-1), replaced.st_gid);
     }
     if (::fchmod(fd(), replaced.st_mode & 07777) != 0) Throw("create", errno);
   }

@@ -108,7 +108,8 @@ namespace {
 // A file of many short lines, so that reading stops after the first block.
 std::string ManyLines(std::size_t count) {
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes += "\"ab\",2,3,\"4\",5,6,7,8,9," + std::to_string(i) + "\r\n";
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += "\"ab\",2,3,\"4\",5,6,7,8,9," + std::to_string(i) + "\r\n";
   return bytes;
 }
 
@@ -193,7 +194,7 @@ TEST(LongLineTest, ALineTooLongForMemoryIsNamedWithItsSize) {
   dir.Write("big.aqd", "");
   ASSERT_EQ(::truncate(dir.PathOf("big.aqd").c_str(), 1200000000), 0);
   EXPECT_EXIT(ReadFirstLineWithin(700u << 20, dir.PathOf("big.aqd")), ::testing::ExitedWithCode(1),
-      "^Cannot read \"BIG.AQD\": a line of 1.2 GB does not fit in memory\n$");
+              "^Cannot read \"BIG.AQD\": a line of 1.2 GB does not fit in memory\n$");
 }
 #endif
 

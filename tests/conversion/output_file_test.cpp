@@ -1,10 +1,9 @@
 // How the run's output file is put in place, and what a failure leaves behind.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <sys/mount.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -130,7 +129,8 @@ TEST_F(OutputFileTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsRead) {
       Convert(views_, dir_.path());
       ADD_FAILURE() << name << " was not refused";
     } catch (const ConversionError& error) {
-      EXPECT_EQ(error.what(), "The output \"" + std::string(name) + "\" is one of the files to convert");
+      EXPECT_EQ(error.what(),
+                "The output \"" + std::string(name) + "\" is one of the files to convert");
     }
     EXPECT_EQ(views_.statusText, "earlier status") << name;
     EXPECT_EQ(dir_.Read("ab01.aqd"), kRecord + kRecord) << name;
@@ -295,10 +295,9 @@ TEST_F(UnwritableDirectoryTest, AFullDiskLeavesTheFileAsItWas) {
   EXPECT_EXIT(
       {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
-        const bool kept =
-            ConvertExpectingFailure() == "Cannot write \"" + output +
-                                             "\": No space left on device" &&
-            mountPoint.Read("output.txt") == old;
+        const bool kept = ConvertExpectingFailure() ==
+                              "Cannot write \"" + output + "\": No space left on device" &&
+                          mountPoint.Read("output.txt") == old;
         std::_Exit(kept ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -15,7 +15,8 @@ inline std::string Substring(const std::string& s, long start, long count) {
   if (start < 1) start = 1;
   if (start > length) return "";
   std::string piece;
-  for (long p = start; p <= length && p < start + count; ++p) piece += s[static_cast<std::size_t>(p - 1)];
+  for (long p = start; p <= length && p < start + count; ++p)
+    piece += s[static_cast<std::size_t>(p - 1)];
   return piece;
 }
 
@@ -76,7 +77,8 @@ inline std::vector<std::string> Results(const std::vector<std::string>& lines) {
   std::vector<std::string> results;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool last = i + 1 == lines.size() && lines.size() > 1;
-    if (last || CountMissingValues(lines[i]) < 2) results.push_back(Uppercase(ConvertRecord(lines[i])));
+    if (last || CountMissingValues(lines[i]) < 2)
+      results.push_back(Uppercase(ConvertRecord(lines[i])));
   }
   return results;
 }

@@ -1,4 +1,6 @@
 // The results pane with lines far longer than it can show.
+#include "ui/results_pane.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -7,7 +9,6 @@
 
 #include "conversion/results_list.h"
 #include "ui/results_model.h"
-#include "ui/results_pane.h"
 
 namespace brisolt {
 
@@ -40,10 +41,10 @@ void ResultsPaneTest::showsABoundedPrefixAndCopiesTheWholeLine() {
   QCOMPARE(shown.back(), QChar(0x2026));
   QVERIFY(!pane.grab().isNull());  // drawing the long row
 
-  pane.selectionModel()->select(model.index(0), QItemSelectionModel::Select |
-                                                    QItemSelectionModel::Rows);
-  pane.selectionModel()->select(model.index(2), QItemSelectionModel::Select |
-                                                    QItemSelectionModel::Rows);
+  pane.selectionModel()->select(model.index(0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  pane.selectionModel()->select(model.index(2),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QGuiApplication::clipboard()->clear();
   pane.CopySelectedLines();
   QCOMPARE(QGuiApplication::clipboard()->text(),
