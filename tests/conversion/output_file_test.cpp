@@ -171,8 +171,10 @@ TEST_F(OutputFileTest, AFailureJustBeforeTheOutputIsInPlaceLeavesTheEarlierOne) 
     }
     EXPECT_EQ(seen, earlier ? "No errors found|earlier output\r\n" : "No errors found|");
     EXPECT_EQ(dir_.Listing(), earlier ? "ab01.aqd output.txt" : "ab01.aqd");
-    if (earlier) EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
-    if (earlier) ASSERT_EQ(::unlink(dir_.PathOf("output.txt").c_str()), 0);
+    if (earlier) {
+      EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
+      ASSERT_EQ(::unlink(dir_.PathOf("output.txt").c_str()), 0);
+    }
   }
 }
 
