@@ -192,5 +192,25 @@ long_line() {
     "$(md5sum <"$work/d/output.txt")"
 }
 
+# Without root's right to link any unnamed file, the output is linked through /proc.
+as_another_user() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "as_another_user: skipped (needs root and setpriv)"
+    return
+  fi
+  chmod 755 "$work"
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  chown -R nobody "$work/d"
+  for earlier in no yes; do
+    [ $earlier = yes ] && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      sh -c "printf 'earlier\r\n' >'$work/d/output.txt'"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/d" >/dev/null 2>"$work/stderr"
+    check "as nobody ($earlier earlier output): status" 0 "$?"
+    check "as nobody ($earlier earlier output): output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
+    check "as nobody ($earlier earlier output): nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
+  done
+}
+
 "$case_name"
 if [ "$failures" -eq 0 ]; then echo "$case_name: passed"; else exit 1; fi
