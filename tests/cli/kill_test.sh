@@ -17,9 +17,17 @@ echo "kill test: $(cat "$work/d"/*.AQD | wc -c) bytes in 100 files"
 
 head -c 3000000 /dev/urandom >"$work/old"
 old_sum=$(md5sum <"$work/old")
-start=$(date +%s%N)
 "$convert" "$work/d" >/dev/null
-run_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+# Timed as the runs below go, replacing an earlier output (which is synced first): the
+# slowest of three.
+run_ms=0
+for _ in 1 2 3; do
+  cp "$work/old" "$work/d/output.txt"
+  start=$(date +%s%N)
+  "$convert" "$work/d" >/dev/null
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$ms" -gt "$run_ms" ] && run_ms=$ms
+done
 new_sum=$(md5sum <"$work/d/output.txt")
 
 kills=0 old_intact=0 new_complete=0 files_left=0 broken=0
@@ -28,8 +36,9 @@ while [ "$(date +%s)" -lt "$end" ]; do
   cp "$work/old" "$work/d/output.txt"
   "$convert" "$work/d" >/dev/null 2>&1 &
   pid=$!
-  # Anywhere from the start to a little past the end of a run.
-  sleep "$(awk -v r="$RANDOM" -v ms="$run_ms" 'BEGIN { printf "%.3f", r / 32767 * ms * 1.1 / 1000 }')"
+  # Anywhere from the start to past the end of a run, which is slower while the disk still
+  # takes the last run's bytes.
+  sleep "$(awk -v r="$RANDOM" -v ms="$run_ms" 'BEGIN { printf "%.3f", r / 32767 * ms * 1.5 / 1000 }')"
   kill -KILL $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
   kills=$((kills + 1))
