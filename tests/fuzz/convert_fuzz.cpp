@@ -58,7 +58,8 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string folder = [] {
+  // Never destroyed, so that it is still there when the folder is removed at exit.
+  static const std::string& folder = *new std::string([] {
     std::string pattern = std::filesystem::temp_directory_path() / "brisolt-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::filesystem::remove_all(folder, ignored);
     });
     return pattern;
-  }();
+  }());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directory(folder);
 
