@@ -13,6 +13,10 @@ struct CommandLine {
   std::string directory = ".";
 };
 
+// A file name as brisolt-convert prints it, one a line: a name holding control bytes in the
+// quoted form that GNU ls uses for the shell ('QQ'$'\n''ZZ99.AQD'), any other name as it is.
+std::string ShownFileName(const std::string& name);
+
 // Parses brisolt-convert's arguments (without the program name). Throws ConversionError
 // with the usage problem.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -29,12 +29,21 @@ constexpr char kUsage[] =
     "      --version      show the version and exit\n"
     "\n"
     "Prints the number of files, the files that failed the first-record check (one a\n"
-    "line) and the status. Exit status: 0 when every file passed the check, 1 when some\n"
-    "failed it (the output is still written), 2 when the command failed.\n";
+    "line) and the status. A name holding control bytes, such as a newline, is printed\n"
+    "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'.\n"
+    "Exit status: 0 when every file passed the check, 1 when some failed it (the output\n"
+    "is still written), 2 when the command failed; then an earlier output is left as it\n"
+    "was.\n";
 
 void PrintLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
+}
+
+void FlushStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    brisolt::ThrowIoError("write", "standard output", errno);
+  }
 }
 
 std::string AbsoluteDirectory(const std::string& directory) {
@@ -53,9 +62,13 @@ int Run(const brisolt::CommandLine& line) {
 
   brisolt::ShowFiles(views, directory);
   PrintLine(views.countDisplay);
-  brisolt::Convert(views, directory);
-  for (const std::string& name : views.errorList) PrintLine(name);
-  PrintLine(views.statusText);
+  // The summary is out before the output is put in place: an output that cannot be told
+  // about is discarded, so that exit status 2 always leaves an earlier output as it was.
+  brisolt::Convert(views, directory, nullptr, [&views] {
+    for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
+    PrintLine(views.statusText);
+    FlushStandardOutput();
+  });
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
@@ -87,9 +100,7 @@ int main(int argc, char** argv) {
         status = Run(line);
         break;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      return Fail(brisolt::IoErrorMessage("write", "standard output", errno));
-    }
+    FlushStandardOutput();
     return status;
   } catch (const brisolt::ConversionError& error) {
     return Fail(error.what());

@@ -55,20 +55,37 @@ void BackgroundWriter::Run() {
   }
 }
 
-// Runs without the lock: busy_ keeps block_ to this thread until it is cleared.
-void BackgroundWriter::WriteBlock() {
-  if (const int error = WriteAll(fd_, block_)) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    error_ = error;
-    return;
-  }
+int BackgroundWriter::WriteNow(std::string_view bytes) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (error_ != 0) return error_;
+  // The thread that hands blocks is the one here, so the writer stays idle until the next.
+  lock.unlock();
+  const int error = WriteAndSendOn(bytes);
+  lock.lock();
+  if (error_ == 0) error_ = error;
+  return error_;
+}
+
+// On the writer thread while busy_ is set, else on the thread that hands the blocks.
+int BackgroundWriter::WriteAndSendOn(std::string_view bytes) {
+  if (const int error = WriteAll(fd_, bytes)) return error;
   const long long start = written_;
-  written_ += static_cast<long long>(block_.size());
+  written_ += static_cast<long long>(bytes.size());
 #if defined(__linux__)
   if (startWriteback_ && written_ > start) {
     ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
   }
 #endif
+  return 0;
+}
+
+// Runs without the lock: busy_ keeps block_ to this thread until it is cleared.
+void BackgroundWriter::WriteBlock() {
+  if (const int error = WriteAndSendOn(block_)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = error;
+  }
 }
 
 }  // namespace brisolt

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace brisolt {
@@ -24,8 +25,13 @@ class BackgroundWriter {
   // Waits until every block handed over is written. Returns 0 or the first error.
   int Finish();
 
+  // Writes bytes on the caller's thread once the block in hand is written, for a piece too
+  // large to copy. Returns 0 or the first error.
+  int WriteNow(std::string_view bytes);
+
  private:
   void Run();
+  int WriteAndSendOn(std::string_view bytes);
   void WriteBlock();
 
   const int fd_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "conversion/convert_observer.h"
@@ -12,7 +13,10 @@ namespace brisolt {
 // files that fail and sets the status text. Throws ConversionError on an I/O failure, after
 // which the views keep what the run had put in them and an earlier output file is untouched.
 // An observer, where given, is told of progress and may cancel the run.
+// beforeOutputInPlace, where given, runs once the output is complete but not yet in place;
+// when it throws, the output is discarded and an earlier one stays as it was.
 void Convert(MainViews& views, const std::string& workingDirectory,
-             ConvertObserver* observer = nullptr);
+             ConvertObserver* observer = nullptr,
+             const std::function<void()>& beforeOutputInPlace = {});
 
 }  // namespace brisolt

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "conversion/io_error.h"
 
@@ -22,29 +24,49 @@ const char* FindLineEnd(const char* from, const char* end) {
   return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
 
+// A line this long makes the carry take room for the rest of the file in one step, instead of
+// doubling: doubling holds the old and the new copy at once.
+constexpr std::size_t kLongLine = 4 << 20;
+
+// "1.2 GB": sizes in messages, in decimal units with one decimal.
+std::string ShownSize(std::uint64_t bytes) {
+  static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB"};
+  if (bytes < 1000) return std::to_string(bytes) + " bytes";
+  double size = static_cast<double>(bytes) / 1000;
+  int unit = 0;
+  while (size >= 999.95 && unit < 3) {
+    size /= 1000;
+    ++unit;
+  }
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.1f %s", size, kUnits[unit]);
+  return shown;
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
-    : name_(std::move(name)), buffer_(new char[kBlockSize]) {
+    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize]) {
   // Without waiting: a pipe among the entries must not stop the run until a writer comes.
+  int fd;
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) ThrowIoError("open", name_, errno);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowIoError("open", name_, errno);
+  file_ = Descriptor(fd);
   struct stat info;
-  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  const int error = ::fstat(file_.get(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
   if (error != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
     if (error != 0) ThrowIoError("read", name_, error);
     throw ConversionError("Cannot read \"" + name_ + "\": Not a regular file");
   }
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
   pos_ = end_ = buffer_.get();
 }
 
-InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+InputFile::~InputFile() = default;
 
 // A Ctrl-Z in the block cuts the data there, so the rest of the reading sees it as the end
 // of the file.
@@ -52,9 +74,11 @@ bool InputFile::Refill() {
   if (cutAtEndOfData_) return false;
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_.get(), kBlockSize);
+    got = ::read(file_.get(), buffer_.get(), kBlockSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) ThrowIoError("read", name_, errno);
+  if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
+  bytesRead_ += static_cast<std::uint64_t>(got);
   pos_ = buffer_.get();
   end_ = pos_ + got;
   if (const void* cut = std::memchr(pos_, kEndOfData, static_cast<std::size_t>(got))) {
@@ -64,9 +88,64 @@ bool InputFile::Refill() {
   return pos_ != end_;
 }
 
+void InputFile::ThrowChanged() const {
+  throw ConversionError("Cannot read \"" + name_ + "\": the file changed while it was read");
+}
+
 std::string_view InputFile::KeepInCarry(std::string_view line) {
   if (line.data() != carry_.data()) carry_.assign(line);
   return carry_;
+}
+
+void InputFile::AddToCarry(const char* from, const char* to) {
+  const auto adding = static_cast<std::size_t>(to - from);
+  try {
+    if (carry_.size() + adding > carry_.capacity() && carry_.size() >= kLongLine) {
+      ReserveForLongLine(adding);
+    }
+    carry_.append(from, adding);
+  } catch (const std::bad_alloc&) {
+    throw ConversionError("Cannot read \"" + name_ + "\": a line of " +
+                          ShownSize(carry_.size() + adding) + " does not fit in memory");
+  }
+}
+
+// Room for the rest of the file, which holds the rest of the line. Where that does not fit,
+// the line's true length is looked up, so that room is asked for it alone, or the message
+// can say how long it is.
+void InputFile::ReserveForLongLine(std::size_t adding) {
+  struct stat info;
+  std::uint64_t size = sizeAtOpen_;
+  if (::fstat(file_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size) {
+    size = static_cast<std::uint64_t>(info.st_size);
+  }
+  const std::uint64_t rest = size > bytesRead_ ? size - bytesRead_ : 0;
+  const std::uint64_t upTo = carry_.size() + adding + rest;
+  try {
+    carry_.reserve(static_cast<std::size_t>(upTo));
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  std::uint64_t length = carry_.size() + adding;
+  for (auto at = static_cast<off_t>(bytesRead_);;) {
+    const ssize_t got = ::pread(file_.get(), buffer_.get() + kBlockSize / 2, kBlockSize / 2, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    const char* from = buffer_.get() + kBlockSize / 2;
+    const char* end = from + got;
+    const char* cr = FindLineEnd(from, end);
+    const void* cut = std::memchr(from, kEndOfData, static_cast<std::size_t>(cr - from));
+    const char* stop = cut != nullptr ? static_cast<const char*>(cut) : cr;
+    length += static_cast<std::uint64_t>(stop - from);
+    if (stop != end) break;
+    at += got;
+  }
+  try {
+    carry_.reserve(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    throw ConversionError("Cannot read \"" + name_ + "\": a line of " + ShownSize(length) +
+                          " does not fit in memory");
+  }
 }
 
 std::string_view InputFile::ReadLine() {
@@ -76,7 +155,7 @@ std::string_view InputFile::ReadLine() {
   for (;;) {
     const char* lineEnd = FindLineEnd(pos_, end_);
     if (lineEnd == end_) {
-      carry_.append(pos_, end_);
+      AddToCarry(pos_, end_);
       spansBlocks = true;
       if (!Refill()) {
         atEnd_ = true;
@@ -86,7 +165,10 @@ std::string_view InputFile::ReadLine() {
     }
 
     std::string_view line(pos_, static_cast<std::size_t>(lineEnd - pos_));
-    if (spansBlocks) line = carry_.append(line);
+    if (spansBlocks) {
+      AddToCarry(line.data(), line.data() + line.size());
+      line = carry_;
+    }
 
     // Past the CR: skip a LF that follows it and see whether the data ends here.
     pos_ = lineEnd + 1;
@@ -108,9 +190,11 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 }
 
 void InputFile::Close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) ThrowIoError("close", name_, errno);
+  if (const int error = file_.Close()) ThrowIoError("close", name_, error);
+  struct stat now;
+  if (::stat(path_.c_str(), &now) == 0 && (now.st_dev != device_ || now.st_ino != inode_)) {
+    ThrowChanged();
+  }
 }
 
 }  // namespace brisolt

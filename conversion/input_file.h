@@ -1,14 +1,21 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "conversion/descriptor.h"
 
 namespace brisolt {
 
 // A ".aqd" file read line by line under the data file rules: a line ends at CR, a LF right
 // after that CR belongs to the line end, any other LF is an ordinary byte, and Ctrl-Z ends
-// the data like the end of the file. Reads in large blocks.
+// the data like the end of the file. Reads in large blocks. A file that ends before the size
+// it had when opened, or whose name leads to another file by the time it is closed, changed
+// while it was read; bytes added meanwhile are read as part of it.
 class InputFile {
  public:
   // name is how messages call the file.
@@ -31,9 +38,17 @@ class InputFile {
   // Whether a byte follows the reading position, reading the next block if needed.
   bool HasDataAfter(std::string_view& line);
   std::string_view KeepInCarry(std::string_view line);
+  void AddToCarry(const char* from, const char* to);
+  void ReserveForLongLine(std::size_t adding);
+  [[noreturn]] void ThrowChanged() const;
 
+  std::string path_;
   std::string name_;
-  int fd_ = -1;
+  Descriptor file_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::uint64_t sizeAtOpen_ = 0;
+  std::uint64_t bytesRead_ = 0;
   std::unique_ptr<char[]> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;

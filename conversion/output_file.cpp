@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "conversion/background_writer.h"
+#include "conversion/descriptor.h"
 #include "conversion/io_error.h"
 #include "conversion/write_all.h"
 
@@ -45,171 +47,358 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-// Room for the results outside the output's directory: removed from the directory at once,
-// so that it vanishes with the descriptor.
-int OpenAnonymousFile() {
-  const char* directory = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(directory && *directory ? directory : "/tmp") + "/brisolt-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(pattern.c_str());
-  return fd;
+// Short and of its own, so that an output name of any valid length still leaves room.
+std::string TemporaryName() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".brisolt-";
+  for (int i = 0; i < 8; ++i) name += kDigits[generator() % (sizeof kDigits - 1)];
+  return name + ".tmp";
 }
 
 bool IsNoWriteAccess(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-std::string RandomSuffix() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix(8, ' ');
-  for (char& c : suffix) c = kDigits[generator() % (sizeof kDigits - 1)];
-  return suffix;
+// What open gives where the file system, or the kernel, has no unnamed files.
+bool LacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+int OpenWithRetry(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// An unnamed file can be given a name through AT_EMPTY_PATH (with the capability to search
+// any directory) or through its /proc link; without either it would be lost.
+bool CanLinkUnnamed(int fd) {
+  return ::geteuid() == 0 || ::access(ProcPathOf(fd).c_str(), F_OK) == 0;
+}
+
+[[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
+                                     const std::string& folder, int error) {
+  std::string message = "Cannot create \"" + name + "\": the " + what + " \"" + folder + "\"";
+  if (error == ENOENT || error == ENOTDIR) {
+    message += " does not exist";
+  } else {
+    message.append(": ").append(std::strerror(error));
+  }
+  throw ConversionError(message);
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, std::string name) : name_(std::move(name)) {
-  buffer_.reserve(kBufferSize);
-  try {
-    Prepare(path);
-  } catch (...) {
-    Discard();
-    throw;
+// One way of getting the bytes into the output; fd() is where they are written.
+class OutputWay {
+ public:
+  virtual ~OutputWay() = default;
+  int fd() const { return file_.get(); }
+  // Whether the blocks are sent on to the disk as they are written, for the final sync.
+  virtual bool WritesBackEarly() const { return false; }
+  // Every byte is written: what still could fail before the output is put in place.
+  virtual void Finish() {}
+  virtual void Commit() = 0;
+
+ protected:
+  explicit OutputWay(const std::string& name) : name_(name) {}
+  [[noreturn]] void Throw(std::string_view action, int error) const {
+    ThrowIoError(action, name_, error);
   }
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Prepare(const std::string& path) {
-  target_ = path;
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) return Fail("create", errno);
-    target_ = FollowLinks(path);
-    return OpenTemporaryBeside(target_, false, 0666);
+  void CloseChecked() {
+    if (const int error = file_.Close()) Throw("write", error);
   }
-  if (S_ISDIR(info.st_mode)) return Fail("create", EISDIR);
-  if (!S_ISREG(info.st_mode)) return OpenDirectly(target_);
-  // Through links to the file itself, which is replaced while the links stay links.
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
-  OpenTemporaryBeside(target_, true, info.st_mode & 07777);
-}
 
-void OutputFile::OpenTemporaryBeside(const std::string& target, bool replacesRegularFile,
-                                     unsigned mode) {
-  const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem + RandomSuffix() + ".tmp";
-    // A new file gets 0666 under the umask, like any file the user creates.
-    fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      temporary_ = std::move(candidate);
-      replacesFile_ = replacesRegularFile;
-      if (replacesRegularFile && ::fchmod(fd_, mode) != 0) return Fail("create", errno);
-      // A file being replaced goes on to the disk while the run goes on, for the final sync.
-      writer_ = std::make_unique<BackgroundWriter>(fd_, replacesRegularFile);
+  const std::string& name_;
+  Descriptor file_;
+};
+
+namespace {
+
+// A new file in the output's directory, unnamed until it is complete, so that a failure or
+// a kill at any moment leaves nothing behind. Only where the file system has no unnamed
+// files is it a named temporary file, renamed into place.
+class NewFile : public OutputWay {
+ public:
+  // replaced: the file that the output replaces, or null.
+  NewFile(const std::string& name, Descriptor directory, Descriptor file, std::string target,
+          std::string temporaryName, const struct stat* replaced)
+      : OutputWay(name),
+        directory_(std::move(directory)),
+        base_(BaseNameOf(target)),
+        temporaryName_(std::move(temporaryName)),
+        replaces_(replaced != nullptr) {
+    file_ = std::move(file);
+    if (replaced != nullptr) KeepOwnerAndMode(*replaced);
+  }
+
+  ~NewFile() override {
+    if (!temporaryName_.empty()) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+  }
+
+  bool WritesBackEarly() const override { return replaces_; }
+
+  // A file being replaced needs its successor safely on disk before the switch; a new
+  // output lost in a crash is made again from the untouched inputs.
+  void Finish() override {
+    if (replaces_ && ::fsync(fd()) != 0) Throw("write", errno);
+  }
+
+  void Commit() override {
+    if (!temporaryName_.empty()) {
+      if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(), base_.c_str()) !=
+          0) {
+        Throw(replaces_ ? "replace" : "create", errno);
+      }
+      temporaryName_.clear();
+    } else if (replaces_ || !LinkAs(base_)) {
+      ReplaceThroughShortLivedName();
+    }
+    CloseChecked();
+  }
+
+ private:
+  void KeepOwnerAndMode(const struct stat& replaced) {
+    // Where the process may (as root): the replaced file's owner and group stay.
+    // Elsewhere at least the group, where the user belongs to it.
+    if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
+        ::fchown(fd(), replaced.st_uid, replaced.st_gid) != 0) {
+      (void)::fchown(fd(), static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    if (::fchmod(fd(), replaced.st_mode & 07777) != 0) Throw("create", errno);
+  }
+
+  // Whether the file now has that name; false only when the name is taken meanwhile.
+  bool LinkAs(const std::string& name) {
+    if (::linkat(fd(), "", directory_.get(), name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (::linkat(AT_FDCWD, ProcPathOf(fd()).c_str(), directory_.get(), name.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    Throw(replaces_ ? "replace" : "create", errno);
+  }
+
+  // A link cannot take a name that exists, so the complete file gets a name of its own and
+  // is renamed over the output. Only a kill between the two calls leaves that name behind.
+  void ReplaceThroughShortLivedName() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = TemporaryName();
+      if (!LinkAs(name)) continue;
+      if (::renameat(directory_.get(), name.c_str(), directory_.get(), base_.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(directory_.get(), name.c_str(), 0);
+        Throw("replace", error);
+      }
       return;
     }
-    if (errno == EEXIST || errno == EINTR) continue;
-    if (replacesRegularFile && IsNoWriteAccess(errno)) return OpenStaging();
-    return Fail("create", errno);
+    Throw("replace", EEXIST);
   }
-  Fail("create", EEXIST);
+
+  Descriptor directory_;
+  std::string base_;
+  std::string temporaryName_;  // empty for an unnamed file
+  bool replaces_;
+};
+
+// An existing file in a directory that does not let us replace it: the results wait in an
+// unnamed file under $TMPDIR, room for them is reserved in the file, and only then is it
+// overwritten and cut to their size. A kill during that copy is the one moment that can
+// leave it part old, part new.
+class FilledInPlace : public OutputWay {
+ public:
+  FilledInPlace(const std::string& name, const std::string& path, off_t oldSize)
+      : OutputWay(name), oldSize_(oldSize) {
+    target_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!target_.valid()) Throw("create", errno);
+    file_ = OpenStaging();
+  }
+
+  ~FilledInPlace() override {
+    // Room reserved by growing the file goes again; the old bytes were never touched.
+    if (grown_) (void)::ftruncate(target_.get(), oldSize_);
+  }
+
+  void Finish() override {
+    struct stat info;
+    if (::fstat(fd(), &info) != 0) Throw("write", errno);
+    size_ = info.st_size;
+    if (size_ > 0) Reserve();
+  }
+
+  void Commit() override {
+    std::string block(kBufferSize, '\0');
+    for (off_t at = 0; at < size_;) {
+      const ssize_t got = ::pread(fd(), block.data(), block.size(), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) Throw("write", got < 0 ? errno : EIO);
+      const int error = WriteAll(target_.get(), std::string_view(block.data(), got));
+      if (error != 0) Throw("write", error);
+      at += got;
+    }
+    grown_ = false;
+    if (::ftruncate(target_.get(), size_) != 0) Throw("write", errno);
+    if (::fsync(target_.get()) != 0) Throw("write", errno);
+    if (const int error = target_.Close()) Throw("write", error);
+  }
+
+ private:
+  Descriptor OpenStaging() const {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && LacksUnnamedFiles(errno)) {
+      std::string pattern = folder + "/brisolt-XXXXXX";
+      fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd >= 0) ::unlink(pattern.c_str());
+    }
+    if (fd < 0) ThrowMissingFolder(name_, "temporary folder", folder, errno);
+    return Descriptor(fd);
+  }
+
+  // Without room for the whole result a full disk would stop the copy part way.
+  void Reserve() {
+    if (::fallocate(target_.get(), FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return;
+    if (errno != EOPNOTSUPP) Throw("write", errno);
+    if (size_ <= oldSize_) return;
+    grown_ = true;
+    if (const int error = ::posix_fallocate(target_.get(), oldSize_, size_ - oldSize_)) {
+      Throw("write", error);
+    }
+  }
+
+  Descriptor target_;
+  off_t oldSize_;
+  off_t size_ = 0;
+  bool grown_ = false;  // the file was made longer to reserve room
+};
+
+// A device or pipe: written as the run goes.
+class Direct : public OutputWay {
+ public:
+  Direct(const std::string& name, const std::string& path) : OutputWay(name) {
+    // Without waiting: a pipe that no one reads would stop the run for good.
+    file_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file_.valid()) {
+      if (errno == ENXIO) {
+        throw ConversionError("Cannot create \"" + name_ + "\": no process is reading it");
+      }
+      Throw("create", errno);
+    }
+    const int flags = ::fcntl(fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) Throw("create", errno);
+  }
+
+  void Commit() override { CloseChecked(); }
+};
+
+// A file for the output in the directory of target: unnamed where the file system allows.
+// Returns an invalid descriptor with errno set on failure.
+Descriptor OpenBeside(int directory, std::string& temporaryName) {
+  const int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0 && CanLinkUnnamed(fd)) return Descriptor(fd);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (!LacksUnnamedFiles(errno)) {
+    return Descriptor();
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName();
+    // A new file gets 0666 under the umask, like any file the user creates.
+    const int named =
+        ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (named >= 0) {
+      temporaryName = std::move(name);
+      return Descriptor(named);
+    }
+    if (errno != EEXIST && errno != EINTR) return Descriptor();
+  }
+  errno = EEXIST;
+  return Descriptor();
 }
 
-// A file that can be written but not replaced: the results wait elsewhere, and the file is
-// only emptied and filled once the run has succeeded.
-void OutputFile::OpenStaging() {
-  fd_ = OpenAnonymousFile();
-  if (fd_ < 0) return Fail("create", errno);
-  staged_ = true;
-  writer_ = std::make_unique<BackgroundWriter>(fd_, false);
+std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string& name) {
+  struct stat info;
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) ThrowIoError("create", name, errno);
+  if (exists && S_ISDIR(info.st_mode)) ThrowIoError("create", name, EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) return std::make_unique<Direct>(name, path);
+
+  // Through links to the file itself, which is replaced while the links stay links.
+  std::string target = FollowLinks(path);
+  char resolved[PATH_MAX];
+  if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+
+  const std::string folder = DirectoryOf(target);
+  Descriptor directory(OpenWithRetry(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) ThrowMissingFolder(name, "folder", folder, errno);
+    ThrowIoError("create", name, errno);
+  }
+  std::string temporaryName;
+  Descriptor file = OpenBeside(directory.get(), temporaryName);
+  if (!file.valid()) {
+    if (exists && IsNoWriteAccess(errno)) {
+      return std::make_unique<FilledInPlace>(name, target, info.st_size);
+    }
+    ThrowIoError("create", name, errno);
+  }
+  return std::make_unique<NewFile>(name, std::move(directory), std::move(file), target,
+                                   std::move(temporaryName), exists ? &info : nullptr);
 }
 
-void OutputFile::OpenDirectly(const std::string& target) {
-  do {
-    fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return Fail("create", errno);
-  writer_ = std::make_unique<BackgroundWriter>(fd_, false);
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path, std::string name)
+    : name_(std::move(name)), way_(OpenOutput(path, name_)) {
+  buffer_.reserve(kBufferSize);
+  writer_ = std::make_unique<BackgroundWriter>(way_->fd(), way_->WritesBackEarly());
 }
+
+OutputFile::~OutputFile() = default;
 
 void OutputFile::Fail(std::string_view action, int error) {
   if (failure_.empty()) failure_ = IoErrorMessage(action, name_, error);
 }
 
+void OutputFile::ThrowIfFailed() const {
+  if (!failure_.empty()) throw ConversionError(failure_);
+}
+
 void OutputFile::Write(std::string_view bytes) {
-  if (!failure_.empty()) return;
+  if (!failure_.empty() || !writer_) return;
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize && failure_.empty()) {
-    buffer_.assign(bytes);
-    Flush();
+  if (bytes.size() >= kBufferSize) {
+    // A long line goes out from where it is, with no copy of it.
+    if (const int error = writer_->WriteNow(bytes)) Fail("write", error);
     return;
   }
   buffer_.append(bytes);
 }
 
 void OutputFile::Flush() {
-  if (!writer_) return;
   if (const int error = writer_->Hand(buffer_)) Fail("write", error);
   buffer_.reserve(kBufferSize);
 }
 
-void OutputFile::Commit() {
+void OutputFile::Finish() {
+  if (!writer_) return;
   if (failure_.empty()) Flush();
-  if (writer_) {
-    if (const int error = writer_->Finish()) Fail("write", error);
-    writer_.reset();
-  }
-  // Only a file being replaced needs its successor safely on disk before the switch; a new
-  // output lost in a crash is made again from the untouched inputs.
-  if (failure_.empty() && replacesFile_ && ::fsync(fd_) != 0) Fail("write", errno);
-  if (fd_ >= 0 && !staged_) {
-    if (::close(fd_) != 0 && errno != EINTR) Fail("write", errno);
-    fd_ = -1;
-  }
-  if (failure_.empty() && staged_) CopyStagedResults();
-  if (failure_.empty() && !temporary_.empty()) {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      Fail("replace", errno);
-    } else {
-      temporary_.clear();
-    }
-  }
-  Discard();
-  if (!failure_.empty()) throw ConversionError(failure_);
-}
-
-void OutputFile::CopyStagedResults() {
-  const int target = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (target < 0) return Fail("create", errno);
-  buffer_.resize(kBufferSize);
-  ssize_t got = 0;
-  if (::lseek(fd_, 0, SEEK_SET) != 0) Fail("write", errno);
-  while (failure_.empty() && (got = ::read(fd_, buffer_.data(), buffer_.size())) != 0) {
-    if (got < 0) {
-      if (errno != EINTR) Fail("write", errno);
-      continue;
-    }
-    if (const int error =
-            WriteAll(target, std::string_view(buffer_.data(), static_cast<std::size_t>(got)))) {
-      Fail("write", error);
-    }
-  }
-  if (::close(target) != 0 && errno != EINTR) Fail("write", errno);
-}
-
-void OutputFile::Discard() {
+  if (const int error = writer_->Finish()) Fail("write", error);
   writer_.reset();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  ThrowIfFailed();
+  way_->Finish();
+}
+
+void OutputFile::Commit() {
+  if (!way_) return;
+  Finish();
+  way_->Commit();
+  way_.reset();
 }
 
 }  // namespace brisolt

@@ -7,44 +7,43 @@
 namespace brisolt {
 
 class BackgroundWriter;
+class OutputWay;
 
-// The output file, written so that no failure loses data: the bytes go into a temporary
-// file beside it, which replaces the output only when Commit succeeds. A file in a directory
-// that cannot take the temporary file is filled at Commit from results kept elsewhere. A
-// target that is not a regular file (/dev/null, a pipe) is written directly.
+// The output file, written so that no failure or kill loses data or leaves a file behind.
+// Each way of writing is a type of its own (output_file.cpp): a new file made unnamed in the
+// output's directory and linked into place when complete; an existing file that the
+// directory does not let us replace, filled in place from results kept elsewhere once the
+// run has succeeded; a device or pipe, written directly.
 //
-// Failures while preparing or writing are kept, not thrown: the run reports them when it
-// comes to save the file, and an earlier failure of the run itself takes precedence.
+// Opening throws when the output cannot be made at all. Failures while writing are kept:
+// the run reports them when it comes to save the file, so that a failure of the run itself
+// takes precedence.
 class OutputFile {
  public:
   // name is how messages call the file.
   OutputFile(const std::string& path, std::string name);
-  ~OutputFile();  // an uncommitted temporary file is removed
+  ~OutputFile();  // an output not put in place is discarded, an earlier one left as it was
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes);
 
-  // Writes what is buffered, closes and puts the file in place; throws the first failure.
+  // Writes what is buffered and makes sure the output can be put in place: synced to disk
+  // where it replaces a file, room reserved where a file is filled in place. Throws the
+  // first failure; the earlier output is still as it was.
+  void Finish();
+
+  // Puts the finished output in place. Throws on failure.
   void Commit();
 
  private:
-  void Prepare(const std::string& path);
-  void OpenTemporaryBeside(const std::string& target, bool replacesRegularFile, unsigned mode);
-  void OpenStaging();
-  void OpenDirectly(const std::string& target);
-  void CopyStagedResults();
   void Flush();
   void Fail(std::string_view action, int error);
-  void Discard();
+  void ThrowIfFailed() const;
 
   std::string name_;
-  std::string target_;
-  std::string temporary_;  // empty when writing directly
-  int fd_ = -1;
+  std::unique_ptr<OutputWay> way_;
   std::string buffer_;
-  bool replacesFile_ = false;  // an earlier output is replaced, so it is synced first
-  bool staged_ = false;        // fd_ holds the results until they are copied into target_
   std::string failure_;
   std::unique_ptr<BackgroundWriter> writer_;
 };

@@ -15,8 +15,13 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  return FromLocalBytes(results_.Line(static_cast<std::size_t>(index.row())));
+  if ((role != Qt::DisplayRole && role != WholeLineRole) || !index.isValid() ||
+      index.row() >= rowCount()) {
+    return {};
+  }
+  const std::string_view line = results_.Line(static_cast<std::size_t>(index.row()));
+  if (role == WholeLineRole || line.size() <= kShownBytes) return FromLocalBytes(line);
+  return FromLocalBytes(line.substr(0, kShownBytes)) + QChar(0x2026);
 }
 
 }  // namespace brisolt

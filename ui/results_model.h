@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <cstddef>
 
 #include "conversion/results_list.h"
 
 namespace brisolt {
 
 // The library's results list as rows of a list view; lines are decoded only when drawn,
-// so a million of them cost no copy.
+// so a million of them cost no copy. A row shows at most kShownBytes of its line and an
+// ellipsis, since laying out a line of megabytes takes seconds (and of a gigabyte, more
+// memory than the text layout can address); WholeLineRole gives the line whole, for copying.
 class ResultsModel : public QAbstractListModel {
   Q_OBJECT
  public:
+  static constexpr std::size_t kShownBytes = 1000;
+  static constexpr int WholeLineRole = Qt::UserRole;
+
   explicit ResultsModel(const ResultsList& results, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
+#include "ui/results_model.h"
+
 namespace brisolt {
 
 ResultsPane::ResultsPane(QWidget* parent) : QTableView(parent) {
@@ -46,7 +48,7 @@ void ResultsPane::CopySelectedLines() const {
             [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   QString text;
   for (const QModelIndex& row : rows) {
-    text += row.data().toString();
+    text += row.data(ResultsModel::WholeLineRole).toString();
     text += QLatin1Char('\n');
   }
   QGuiApplication::clipboard()->setText(text);

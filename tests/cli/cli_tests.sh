@@ -108,5 +108,109 @@ failure_keeps_output() {
   check "no temporary file left" "ZZ.AQD ab.aqd output.txt" "$(cd "$work/d" && ls -A | tr '\n' ' ' | sed 's/ $//')"
 }
 
+listing() {  # listing DIR: its entries on one line
+  (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
+}
+
+names_with_control_bytes() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'x\r\n' >"$work/d/$(printf 'qq\nzz99.aqd')"
+  printf 'x\r\n' >"$work/d/$(printf "it's\tx.aqd")"
+  printf 'x\r\n' >"$work/d/$(printf '\001y.aqd')"
+  printf 'x\r\n' >"$work/d/plain name.aqd"
+  run "$work/d"
+  check "status" 1 "$status"
+  check "control bytes quoted as GNU ls does for the shell, other names as they are" \
+    "5 \".aqd\" files
+''\$'\\001''Y.AQD'
+'IT'\\''S'\$'\\t''X.AQD'
+PLAIN NAME.AQD
+'QQ'\$'\\n''ZZ99.AQD'
+Errors in 4 files" "$out"
+  case $("$convert" --help) in *"'QQ'\$'\\n''ZZ99.AQD'"*) ;; *) check "--help tells of the quoting" told missing ;; esac
+}
+
+stdout_failure_keeps_output() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  for earlier in yes no; do
+    rm -f "$work/d/output.txt"
+    [ $earlier = yes ] && printf 'earlier\r\n' >"$work/d/output.txt"
+    "$convert" "$work/d" >/dev/full 2>"$work/stderr"
+    check "stdout on a full disk ($earlier earlier output): status" 2 "$?"
+    check "stdout on a full disk: message" \
+      'brisolt-convert: Cannot write "standard output": No space left on device' "$(cat "$work/stderr")"
+    if [ $earlier = yes ]; then
+      check "earlier output left as it was" "earlier" "$(tr -d '\r' <"$work/d/output.txt")"
+      check "nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
+    else
+      check "no output made" "ab.aqd" "$(listing "$work/d")"
+    fi
+  done
+}
+
+pipe_output() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  mkfifo "$work/d/out.fifo"
+  timeout 10 "$convert" -o out.fifo "$work/d" >"$work/stdout" 2>"$work/stderr"
+  check "pipe without a reader: status" 2 "$?"
+  check "pipe without a reader: message" \
+    'brisolt-convert: Cannot create "out.fifo": no process is reading it' "$(cat "$work/stderr")"
+  cat "$work/d/out.fifo" >"$work/received" &
+  reader=$!
+  for _ in $(seq 100); do
+    timeout 10 "$convert" -o out.fifo "$work/d" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  wait $reader
+  check "pipe with a reader gets the results" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/received")"
+}
+
+output_is_input() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
+  ln -s AB01.aqd "$work/d/link.txt"
+  for name in AB01.aqd link.txt; do
+    run -o $name "$work/d"
+    check "-o $name: status" 2 "$status"
+    check "-o $name: message" "brisolt-convert: The output \"$name\" is one of the files to convert" "$err"
+    check "-o $name: nothing but the count on stdout" '1 ".aqd" files' "$out"
+    check "-o $name: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
+  done
+}
+
+# A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.
+long_line() {
+  mkdir "$work/d"
+  head -c 70000000 /dev/zero | tr '\0' 'x' >"$work/long"
+  { printf '"ab",2,3,"4",5,6,7,8,9,'; cat "$work/long"; printf '\r\n'; } >"$work/d/ab.aqd"
+  run "$work/d"
+  check "status" 0 "$status"
+  check "output" "$({ printf 'AB,D,4,7,8,9,3,'; tr x X <"$work/long"; printf '\r\n'; } | md5sum)" \
+    "$(md5sum <"$work/d/output.txt")"
+}
+
+# Without root's right to link any unnamed file, the output is linked through /proc.
+as_another_user() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "as_another_user: skipped (needs root and setpriv)"
+    return
+  fi
+  chmod 755 "$work"
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  chown -R nobody "$work/d"
+  for earlier in no yes; do
+    [ $earlier = yes ] && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      sh -c "printf 'earlier\r\n' >'$work/d/output.txt'"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/d" >/dev/null 2>"$work/stderr"
+    check "as nobody ($earlier earlier output): status" 0 "$?"
+    check "as nobody ($earlier earlier output): output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
+    check "as nobody ($earlier earlier output): nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
+  done
+}
+
 "$case_name"
 if [ "$failures" -eq 0 ]; then echo "$case_name: passed"; else exit 1; fi

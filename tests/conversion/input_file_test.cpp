@@ -1,7 +1,10 @@
 #include "conversion/input_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,105 @@ TEST(InputFileTest, ReportsTheFileAndTheFailure) {
     EXPECT_STREQ(error.what(), "Cannot open \"MISSING.AQD\": No such file or directory");
   }
 }
+
+}  // namespace
+}  // namespace brisolt
+
+namespace brisolt {
+namespace {
+
+// A file of many short lines, so that reading stops after the first block.
+std::string ManyLines(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += "\"ab\",2,3,\"4\",5,6,7,8,9," + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+// What the rest of the file reads as after change, or the message it fails with.
+template <class Change>
+std::string ReadRestAfter(const testing::TempDir& dir, const std::string& bytes, Change change,
+                          std::size_t* lines = nullptr) {
+  dir.Write("f.aqd", bytes);
+  InputFile input(dir.PathOf("f.aqd"), "F.AQD");
+  std::size_t count = 1;
+  try {
+    input.ReadLine();
+    change();
+    while (!input.AtEnd()) {
+      input.ReadLine();
+      ++count;
+    }
+    input.Close();
+  } catch (const ConversionError& error) {
+    return error.what();
+  }
+  if (lines != nullptr) *lines = count;
+  return "read";
+}
+
+TEST(ChangedInputTest, AFileCutShortWhileReadIsReported) {
+  testing::TempDir dir;
+  EXPECT_EQ(ReadRestAfter(dir, ManyLines(40000),
+                          [&] { ASSERT_EQ(::truncate(dir.PathOf("f.aqd").c_str(), 300000), 0); }),
+            "Cannot read \"F.AQD\": the file changed while it was read");
+}
+
+TEST(ChangedInputTest, AFileReplacedWhileReadIsReported) {
+  testing::TempDir dir;
+  EXPECT_EQ(ReadRestAfter(dir, ManyLines(10),
+                          [&] {
+                            dir.Write("other.aqd", ManyLines(10));
+                            ASSERT_EQ(::rename(dir.PathOf("other.aqd").c_str(),
+                                               dir.PathOf("f.aqd").c_str()),
+                                      0);
+                          }),
+            "Cannot read \"F.AQD\": the file changed while it was read");
+}
+
+TEST(ChangedInputTest, BytesAddedWhileReadArePartOfTheFile) {
+  testing::TempDir dir;
+  std::size_t lines = 0;
+  EXPECT_EQ(ReadRestAfter(
+                dir, ManyLines(40000),
+                [&] {
+                  std::FILE* file = std::fopen(dir.PathOf("f.aqd").c_str(), "ab");
+                  ASSERT_NE(file, nullptr);
+                  const std::string more = ManyLines(5);
+                  std::fwrite(more.data(), 1, more.size(), file);
+                  std::fclose(file);
+                },
+                &lines),
+            "read");
+  EXPECT_EQ(lines, 40005u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Reads the first line of path with no more than limit bytes of address space: exits 1 with
+// the message on standard error, or 0.
+[[noreturn]] void ReadFirstLineWithin(rlim_t limit, const std::string& path) {
+  rlimit space{};
+  space.rlim_cur = space.rlim_max = limit;
+  if (::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(3);
+  try {
+    InputFile input(path, "BIG.AQD");
+    input.ReadLine();
+  } catch (const ConversionError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    std::_Exit(1);
+  }
+  std::_Exit(0);
+}
+
+// A line that the address space cannot hold: a sparse file, so that it costs no disk.
+TEST(LongLineTest, ALineTooLongForMemoryIsNamedWithItsSize) {
+  testing::TempDir dir;
+  dir.Write("big.aqd", "");
+  ASSERT_EQ(::truncate(dir.PathOf("big.aqd").c_str(), 1200000000), 0);
+  EXPECT_EXIT(ReadFirstLineWithin(700u << 20, dir.PathOf("big.aqd")), ::testing::ExitedWithCode(1),
+              "^Cannot read \"BIG.AQD\": a line of 1.2 GB does not fit in memory\n$");
+}
+#endif
 
 }  // namespace
 }  // namespace brisolt

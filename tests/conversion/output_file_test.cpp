@@ -1,13 +1,19 @@
 // How the run's output file is put in place, and what a failure leaves behind.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "conversion/conversion_error.h"
+#include "conversion/convert.h"
+#include "conversion/show_files.h"
 #include "conversion_fixture.h"
 
 namespace brisolt {
@@ -81,11 +87,13 @@ TEST_F(OutputFileTest, ADirectoryInTheWayIsReportedAndLeftAlone) {
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
 }
 
-TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
+// Found before any input is read, so the run stops at once.
+TEST_F(OutputFileTest, AMissingFolderIsNamedAtTheStart) {
   views_.outputName = "no/such/dir/out.txt";
-  EXPECT_EQ(ConvertExpectingFailure(),
-            "Cannot create \"no/such/dir/out.txt\": No such file or directory");
-  EXPECT_EQ(views_.results.size(), 2u);
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"no/such/dir/out.txt\": the folder \"" +
+                                           dir_.path() + "/no/such/dir\" does not exist");
+  EXPECT_EQ(views_.results.size(), 0u);
+  EXPECT_EQ(views_.statusText, "");
 }
 
 // The file size limit makes a write fail part way through, like a disk that fills up.
@@ -108,6 +116,109 @@ TEST_F(OutputFileTest, AWriteFailurePartWayKeepsTheOldOutputAndLeavesNoTemporary
   EXPECT_EQ(message, "Cannot write \"output.txt\": File too large");
   EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
+}
+
+TEST_F(OutputFileTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsRead) {
+  ASSERT_EQ(::link(dir_.PathOf("ab01.aqd").c_str(), dir_.PathOf("copy.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("ab01.aqd", dir_.PathOf("link.txt").c_str()), 0);
+  for (const char* name : {"ab01.aqd", "./ab01.aqd", "copy.txt", "link.txt"}) {
+    ShowFiles(views_, dir_.path());
+    views_.statusText = "earlier status";
+    views_.outputName = name;
+    try {
+      Convert(views_, dir_.path());
+      ADD_FAILURE() << name << " was not refused";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(error.what(),
+                "The output \"" + std::string(name) + "\" is one of the files to convert");
+    }
+    EXPECT_EQ(views_.statusText, "earlier status") << name;
+    EXPECT_EQ(dir_.Read("ab01.aqd"), kRecord + kRecord) << name;
+  }
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd copy.txt link.txt");
+}
+
+// Temporary names do not lengthen the output's name, which may take all 255 bytes.
+TEST_F(OutputFileTest, NamesUpToTheLongestAFolderTakesAreMadeAndReplaced) {
+  for (const std::size_t length : {242, 255}) {
+    const std::string name(length, 'o');
+    views_.outputName = name;
+    ListAndConvert();  // made
+    dir_.Write(name, "old");
+    ListAndConvert();  // replaced
+    EXPECT_EQ(dir_.Read(name), kResult + kResult);
+    EXPECT_EQ(dir_.Listing(), "ab01.aqd " + name);
+    ASSERT_EQ(::unlink(dir_.PathOf(name).c_str()), 0);
+  }
+}
+
+// The seam between the finished output and putting it in place: when what runs there fails,
+// the run fails with it, and neither the earlier output nor a temporary file is changed or
+// left.
+TEST_F(OutputFileTest, AFailureJustBeforeTheOutputIsInPlaceLeavesTheEarlierOne) {
+  for (const bool earlier : {true, false}) {
+    if (earlier) dir_.Write("output.txt", "earlier output\r\n");
+    ShowFiles(views_, dir_.path());
+    std::string seen;
+    try {
+      Convert(views_, dir_.path(), nullptr, [&] {
+        seen = views_.statusText + "|" + (earlier ? dir_.Read("output.txt") : "");
+        throw ConversionError("Cannot write \"standard output\": No space left on device");
+      });
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const ConversionError& error) {
+      EXPECT_STREQ(error.what(), "Cannot write \"standard output\": No space left on device");
+    }
+    EXPECT_EQ(seen, earlier ? "No errors found|earlier output\r\n" : "No errors found|");
+    EXPECT_EQ(dir_.Listing(), earlier ? "ab01.aqd output.txt" : "ab01.aqd");
+    if (earlier) {
+      EXPECT_EQ(dir_.Read("output.txt"), "earlier output\r\n");
+      ASSERT_EQ(::unlink(dir_.PathOf("output.txt").c_str()), 0);
+    }
+  }
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  dir_.Write("output.txt", "old");
+  ASSERT_EQ(::chown(dir_.PathOf("output.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0640), 0);
+  ListAndConvert();
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.PathOf("output.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
+}
+
+TEST_F(OutputFileTest, APipeThatNoOneReadsIsReportedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir_.PathOf("out.fifo").c_str(), 0644), 0);
+  views_.outputName = "out.fifo";
+  EXPECT_EQ(ConvertExpectingFailure(), "Cannot create \"out.fifo\": no process is reading it");
+  EXPECT_EQ(views_.results.size(), 0u);
+}
+
+TEST_F(OutputFileTest, APipeWithAReaderGetsTheResults) {
+  ASSERT_EQ(::mkfifo(dir_.PathOf("out.fifo").c_str(), 0644), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(dir_.PathOf("out.fifo"), std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  views_.outputName = "out.fifo";
+  // The reader has the pipe open once opening it for writing no longer fails.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      ListAndConvert();
+      break;
+    } catch (const ConversionError& error) {
+      ASSERT_LT(attempt, 1000) << error.what();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  reader.join();
+  EXPECT_EQ(received, kResult + kResult);
 }
 
 }  // namespace
@@ -145,6 +256,54 @@ TEST_F(UnwritableDirectoryTest, FillsTheFileInPlaceAfterASuccessfulRun) {
     ListAndConvert();
     return dir_.Read("output.txt") == kResult + kResult && dir_.Listing() == "ab01.aqd output.txt";
   });
+}
+
+TEST_F(UnwritableDirectoryTest, AShorterResultLeavesNothingOfTheLongerFile) {
+  AsUserWithoutWriteAccess([this] {
+    std::ofstream(dir_.PathOf("output.txt"), std::ios::trunc) << std::string(5000, 'x');
+    ListAndConvert();
+    return dir_.Read("output.txt") == kResult + kResult;
+  });
+}
+
+TEST_F(UnwritableDirectoryTest, ATemporaryFolderThatIsNotThereIsNamed) {
+  ::setenv("TMPDIR", "/nonexistent/brisolt", 1);
+  AsUserWithoutWriteAccess([this] {
+    return ConvertExpectingFailure() ==
+               "Cannot create \"output.txt\": the temporary folder \"/nonexistent/brisolt\" "
+               "does not exist" &&
+           dir_.Read("output.txt") == "earlier output\r\n";
+  });
+  ::unsetenv("TMPDIR");
+}
+
+// A disk too full for the results: the room is asked for before the first byte changes, so
+// the earlier output stays whole. A small tmpfs is the full disk.
+TEST_F(UnwritableDirectoryTest, AFullDiskLeavesTheFileAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  testing::TempDir mountPoint;
+  if (::mount("brisolt-test", mountPoint.path().c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += kRecord;  // about 400 kB of results
+  dir_.Write("ab01.aqd", many);
+  const std::string output = mountPoint.PathOf("output.txt");
+  const std::string old(100000, 'o');
+  std::ofstream(output, std::ios::binary) << old;
+  ASSERT_EQ(::chmod(output.c_str(), 0666), 0);
+  views_.outputName = output;
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+        const bool kept = ConvertExpectingFailure() ==
+                              "Cannot write \"" + output + "\": No space left on device" &&
+                          mountPoint.Read("output.txt") == old;
+        std::_Exit(kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::umount(mountPoint.path().c_str());
 }
 
 TEST_F(UnwritableDirectoryTest, LeavesTheFileAsItWasAfterAFailedRun) {
