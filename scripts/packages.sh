@@ -4,5 +4,5 @@ build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fo
 package_packages=("${build_packages[@]}" dpkg-dev)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool).
-test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream desktop-file-utils
-  groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi)
+test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
+  desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi)
