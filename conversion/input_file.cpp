@@ -55,6 +55,7 @@ bool InputFile::Refill() {
     got = ::read(fd_, buffer_.get(), kBlockSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) ThrowIoError("read", name_, errno);
+  if (blockRead_) blockRead_(static_cast<std::size_t>(got));
   pos_ = buffer_.get();
   end_ = pos_ + got;
   if (const void* cut = std::memchr(pos_, kEndOfData, static_cast<std::size_t>(got))) {

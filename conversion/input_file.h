@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,10 @@ class InputFile {
 
   void Close();
 
+  // Called with the size of every block read, before its lines are handed out; it may throw
+  // to stop the reading.
+  void OnBlockRead(std::function<void(std::size_t)> hook) { blockRead_ = std::move(hook); }
+
  private:
   bool Refill();
   // Whether a byte follows the reading position, reading the next block if needed.
@@ -40,6 +46,7 @@ class InputFile {
   std::string carry_;  // a line that spans blocks, or one kept while the next block is read
   bool cutAtEndOfData_ = false;  // the block read last held a Ctrl-Z
   bool atEnd_ = false;
+  std::function<void(std::size_t)> blockRead_;
 };
 
 }  // namespace brisolt
