@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
+#include "cli/progress_line.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -24,6 +26,9 @@ constexpr char kUsage[] =
     "output file, as the Brisolt window does with Show files and Convert.\n"
     "\n"
     "  -o, --output NAME  output file, relative to DIRECTORY (default: output.txt)\n"
+    "      --progress     show how far the run has come on stderr from the start (by\n"
+    "                     default only on a terminal, once the run has taken a second)\n"
+    "      --no-progress  never show it\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -44,6 +49,18 @@ std::string AbsoluteDirectory(const std::string& directory) {
   return resolved;
 }
 
+brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress) {
+  switch (progress) {
+    case brisolt::CommandLine::Progress::Always:
+      return brisolt::ProgressLine::Mode::Always;
+    case brisolt::CommandLine::Progress::Never:
+      return brisolt::ProgressLine::Mode::Never;
+    case brisolt::CommandLine::Progress::Auto:
+      break;
+  }
+  return brisolt::ProgressLine::Mode::Auto;
+}
+
 int Run(const brisolt::CommandLine& line) {
   const std::string directory = AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
@@ -52,13 +69,16 @@ int Run(const brisolt::CommandLine& line) {
 
   brisolt::ShowFiles(views, directory);
   PrintLine(views.countDisplay);
-  brisolt::Convert(views, directory);
+  brisolt::ProgressLine progress(ProgressMode(line.progress), stderr);
+  brisolt::Convert(views, directory, &progress);
+  progress.Erase();
   for (const std::string& name : views.errorList) PrintLine(name);
   PrintLine(views.statusText);
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
 int Fail(const std::string& message) {
+  if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
   std::fflush(stdout);
   std::fprintf(stderr, "brisolt-convert: %s\n", message.c_str());
   return kCommandFailed;
@@ -67,6 +87,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {
     line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -86,6 +107,7 @@ int main(int argc, char** argv) {
         status = Run(line);
         break;
     }
+    if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       return Fail(brisolt::IoErrorMessage("write", "standard output", errno));
     }
