@@ -59,11 +59,16 @@ progress_line() {
   check "--progress: status" 0 "$?"
   check "--progress: stdout" $'75 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
   # Each rewrite starts and ends at the line's start; the last one erases it.
-  local err
+  local err segment line erased
+  line='^[0-9]+/75 files, [0-9.]+/309.7 MB(, [0-9.]+ MB/s, [0-9]+ s left)?$'
+  erased=$'\r +\r$'
   err=$(cat "$work/stderr")
-  [[ $err =~ ^$'\r'[0-9]+/75\ files,\ [0-9.]+/314.6\ MB ]] ||
-    check "--progress: a line of files and MB" "0/75 files, .../309.7 MB" "$err"
-  [[ $err =~ $'\r'\ +$'\r'$ ]] || check "--progress: erased at the end" "spaces" "$err"
+  check "--progress: the first line" $'\r0/75 files, 0.0/309.7 MB\r' "${err:0:26}"
+  [[ $err =~ $erased ]] || check "--progress: erased at the end" "spaces" "$err"
+  IFS=$'\r' read -r -d '' -a segments <<<"$err"
+  for segment in "${segments[@]}"; do
+    [[ -z ${segment// /} || $segment =~ $line ]] || check "--progress: a line" "N/75 files, ..." "$segment"
+  done
   "$convert" "$work/set" >/dev/null 2>"$work/stderr"
   check "no terminal: no line" "" "$(cat "$work/stderr")"
   check "--no-progress: no line" "" "$("$convert" --no-progress "$work/set" 2>&1 >/dev/null)"
