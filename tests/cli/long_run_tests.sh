@@ -65,7 +65,7 @@ progress_line() {
   err=$(cat "$work/stderr")
   check "--progress: the first line" $'\r0/75 files, 0.0/309.7 MB\r' "${err:0:26}"
   [[ $err =~ $erased ]] || check "--progress: erased at the end" "spaces" "$err"
-  IFS=$'\r' read -r -d '' -a segments <<<"$err"
+  IFS=$'\r' read -r -d '' -a segments < <(printf '%s' "$err")
   for segment in "${segments[@]}"; do
     [[ -z ${segment// /} || $segment =~ $line ]] || check "--progress: a line" "N/75 files, ..." "$segment"
   done
