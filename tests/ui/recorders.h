@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -55,6 +56,13 @@ inline void WhenModalShown(std::function<void(QWidget*)> act) {
     }
   });
   poll->start();
+}
+
+// Clicks Convert and waits for the run, which goes on a thread of its own, to end.
+inline void ClickConvert(brisolt::TForm1& form) {
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  for (int wait = 0; form.Converting() && wait < 30000; wait += 5) QTest::qWait(5);
+  if (form.Converting()) qFatal("Convert did not end");
 }
 
 // The main window with recorders in place of the shell and the error box, shown and active.
