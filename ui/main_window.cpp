@@ -51,7 +51,6 @@ constexpr QSize kWideClient(687, 283);
 constexpr QSize kDesignedOuterSize(695, 325);  // what the window is centred for
 constexpr int kExitStatusOfExit = 1;
 constexpr int kProgressEveryMs = 50;
-constexpr int kProgressDialogAfterMs = 500;
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -378,7 +377,7 @@ void TForm1::StartConvert() {
 // After half a second the run gets its dialog; until then the busy cursor says enough.
 void TForm1::ShowProgress() {
   if (!run_) return;
-  if (!progressDialog_ && runClock_.elapsed() >= kProgressDialogAfterMs) {
+  if (!progressDialog_ && runClock_.elapsed() >= progressDialogDelayMs_) {
     progressDialog_ = new ProgressDialog(this);
     connect(progressDialog_, &ProgressDialog::cancelled, this, [this] {
       if (run_) run_->Cancel();

@@ -74,6 +74,9 @@ class TForm1 : public QMainWindow {
   // The chooser that ChooseFolder asks; the desktop's unless a test hands in its own.
   void SetFolderChooser(FolderChooser& chooser) { folderChooser_ = &chooser; }
 
+  // How long a Convert runs before its progress dialog shows; half a second by default.
+  void SetProgressDialogDelay(int milliseconds) { progressDialogDelayMs_ = milliseconds; }
+
   // Whether a Convert is running, and its progress dialog once shown.
   bool Converting() const { return run_ != nullptr; }
   ProgressDialog* progressDialog() const { return progressDialog_; }
@@ -113,7 +116,7 @@ class TForm1 : public QMainWindow {
   QTimer* progressTimer_;
   QElapsedTimer runClock_;
   ProgressDialog* progressDialog_ = nullptr;
-  int progressTicks_ = 0;
+  int progressDialogDelayMs_ = 500;
   bool closeAfterRun_ = false;
 };
 

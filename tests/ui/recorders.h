@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/error_box.h"
+#include "ui/folder_chooser.h"
 #include "ui/main_window.h"
 #include "ui/shell.h"
 
@@ -22,9 +23,25 @@ struct ShellRequest {
 class RecordingShell : public brisolt::Shell {
  public:
   std::vector<ShellRequest> requests;
+  std::vector<ShellRequest> shownItems;  // operation "show item"
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override {
     requests.push_back({operation, address, owner, showMaximized});
+  }
+  void ShowItem(const QString& path, QWidget* owner) override {
+    shownItems.push_back({QStringLiteral("show item"), path, owner, false});
+  }
+};
+
+// Answers the folder chooser with the folder set in answer, and records where it started.
+class RecordingFolderChooser : public brisolt::FolderChooser {
+ public:
+  QString answer;
+  QStringList startedAt;
+  QString Choose(QWidget* owner, const QString& start) override {
+    Q_UNUSED(owner);
+    startedAt << start;
+    return answer;
   }
 };
 
