@@ -79,6 +79,7 @@ class TForm1 : public QMainWindow {
 
   // Whether a Convert is running, and its progress dialog once shown.
   bool Converting() const { return run_ != nullptr; }
+  const ConvertRun* convertRun() const { return run_.get(); }
   ProgressDialog* progressDialog() const { return progressDialog_; }
 
  protected:

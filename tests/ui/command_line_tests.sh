@@ -40,11 +40,14 @@ run "$work/missing"
 check "missing DIRECTORY: status" 2 "$status"
 check "missing DIRECTORY: message" \
   "brisolt: Cannot open the directory \"$work/missing\": No such file or directory" "$err"
-mkdir "$work/locked" && chmod 000 "$work/locked"
-setpriv --reuid=nobody --regid=nogroup --clear-groups "$brisolt" "$work/locked" 2>"$work/stderr"
-check "unreadable DIRECTORY: status" 2 "$?"
-check "unreadable DIRECTORY: message" \
-  "brisolt: Cannot open the directory \"$work/locked\": Permission denied" "$(cat "$work/stderr")"
+# A folder its user cannot read: root reads every folder, so the check runs as nobody.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$work/locked" && chmod 000 "$work/locked" && chmod 755 "$work"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$brisolt" "$work/locked" 2>"$work/stderr"
+  check "unreadable DIRECTORY: status" 2 "$?"
+  check "unreadable DIRECTORY: message" \
+    "brisolt: Cannot open the directory \"$work/locked\": Permission denied" "$(cat "$work/stderr")"
+fi
 run --frobnicate
 check "unknown option: status" 2 "$status"
 check "unknown option: message" 'brisolt: unknown option "--frobnicate" (see brisolt --help)' "$err"
