@@ -16,18 +16,19 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
   fi
 }
 
-# 75 files of 4 MB: one file of record lines, copied under names its first record fits.
+# FILES files of 4 MB (75: 310 MB): one file of record lines, copied under names its first
+# record fits.
 make_set() {
   mkdir "$work/set"
   local line='"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A'
   printf '%s\r\n' "$line" "$line" "$line" "$line" "$line" "$line" "$line" "$line" >"$work/one"
   for _ in $(seq 13); do cat "$work/one" "$work/one" >"$work/two" && mv "$work/two" "$work/one"; done
-  for i in $(seq -w 1 75); do cp "$work/one" "$work/set/AB$i.AQD"; done
+  for i in $(seq -w 1 "$1"); do cp "$work/one" "$work/set/AB$i.AQD"; done
   rm "$work/one"
 }
 
 interrupted() {
-  make_set
+  make_set 75
   printf 'earlier output\r\n' >"$work/earlier"
   local signal expected
   for signal in INT:130 TERM:143 HUP:129; do
@@ -53,21 +54,24 @@ interrupted() {
   done
 }
 
+# A smaller set: the line is shown from the start with --progress, and the sanitizer builds
+# run this case too.
 progress_line() {
-  make_set
+  make_set 8
   "$convert" --progress "$work/set" >"$work/stdout" 2>"$work/stderr"
   check "--progress: status" 0 "$?"
-  check "--progress: stdout" $'75 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
-  # Each rewrite starts and ends at the line's start; the last one erases it.
+  check "--progress: stdout" $'8 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
+  # Each rewrite starts and ends at the line's start, padded over a longer line before; the
+  # last one erases it.
   local err segment line erased
-  line='^[0-9]+/75 files, [0-9.]+/309.7 MB(, [0-9.]+ MB/s, [0-9]+ s left)?$'
+  line='^[0-9]+/8 files, [0-9.]+/33.0 MB(, [0-9.]+ MB/s, [0-9]+ s left)? *$'
   erased=$'\r +\r$'
   err=$(cat "$work/stderr")
-  check "--progress: the first line" $'\r0/75 files, 0.0/309.7 MB\r' "${err:0:26}"
+  check "--progress: the first line" $'\r0/8 files, 0.0/33.0 MB\r' "${err:0:24}"
   [[ $err =~ $erased ]] || check "--progress: erased at the end" "spaces" "$err"
   IFS=$'\r' read -r -d '' -a segments < <(printf '%s' "$err")
   for segment in "${segments[@]}"; do
-    [[ -z ${segment// /} || $segment =~ $line ]] || check "--progress: a line" "N/75 files, ..." "$segment"
+    [[ -z ${segment// /} || $segment =~ $line ]] || check "--progress: a line" "N/8 files, ..." "$segment"
   done
   "$convert" "$work/set" >/dev/null 2>"$work/stderr"
   check "no terminal: no line" "" "$(cat "$work/stderr")"
