@@ -51,7 +51,7 @@ void DesktopShell::ShowItem(const QString& path, QWidget* owner) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+  call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
   // Asked without waiting; where no file manager answers, the folder is opened instead.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
   QPointer<QWidget> window(owner);
