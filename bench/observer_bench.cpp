@@ -148,24 +148,26 @@ int main(int argc, char** argv) {
               views.results.size());
   Print("without an observer:", without);
   Print("with an observer:", with);
-  std::printf("with the observer: wall %+.2f %% (best), %+.2f %% (median); processor %+.2f %% "
-              "(best), %+.2f %% (median); %ld reports and %ld cancel questions a run\n",
-              Percent(Best(with.wall), Best(without.wall)),
-              Percent(Median(with.wall), Median(without.wall)),
-              Percent(Best(with.processor), Best(without.processor)),
-              Percent(Median(with.processor), Median(without.processor)), observer.reports / runs,
-              observer.questions / runs);
+  std::printf(
+      "with the observer: wall %+.2f %% (best), %+.2f %% (median); processor %+.2f %% "
+      "(best), %+.2f %% (median); %ld reports and %ld cancel questions a run\n",
+      Percent(Best(with.wall), Best(without.wall)),
+      Percent(Median(with.wall), Median(without.wall)),
+      Percent(Best(with.processor), Best(without.processor)),
+      Percent(Median(with.processor), Median(without.processor)), observer.reports / runs,
+      observer.questions / runs);
 
   const double callNs = ObserverCallNs();
   const double perRunMs = callNs * static_cast<double>(observer.questions / runs) / 1e6;
-  std::printf("the observer's calls alone: %.1f ns a block, %.3f ms a run: %.3f %% of the best "
-              "run without one\n",
-              callNs, perRunMs, perRunMs / 1e3 / Best(without.wall) * 100);
+  std::printf(
+      "the observer's calls alone: %.1f ns a block, %.3f ms a run: %.3f %% of the best "
+      "run without one\n",
+      callNs, perRunMs, perRunMs / 1e3 / Best(without.wall) * 100);
 
   // The output replaces an earlier one here, so its blocks go to the disk as they are written.
   for (const int at : {100, 400, 800}) {
-    std::printf("cancel at question %d (about %d MB read): thrown %.1f ms after the request\n",
-                at, at / 4, CancelMs(views, directory, at));
+    std::printf("cancel at question %d (about %d MB read): thrown %.1f ms after the request\n", at,
+                at / 4, CancelMs(views, directory, at));
   }
   std::filesystem::remove(directory + "/observer-bench.out");
   std::printf("the same at question 800 with no earlier output: %.1f ms\n",

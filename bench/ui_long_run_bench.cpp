@@ -3,8 +3,8 @@
 // every 10 ms (as an expose would), the longest wait of its event loop, and how soon Cancel
 // stops a run. ui_long_run_bench [CANCELS]
 #include <QApplication>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -114,9 +114,10 @@ int main(int argc, char** argv) {
       if (!earlier) QFile::remove(QStringLiteral("output.txt"));
       std::atomic<std::int64_t> ended{0};
       form->Button1->click();
-      QObject::connect(form->convertRun(), &brisolt::ConvertRun::finished, form.get(), [&ended] {
-        ended = std::chrono::steady_clock::now().time_since_epoch().count();
-      }, Qt::DirectConnection);
+      QObject::connect(
+          form->convertRun(), &brisolt::ConvertRun::finished, form.get(),
+          [&ended] { ended = std::chrono::steady_clock::now().time_since_epoch().count(); },
+          Qt::DirectConnection);
       WaitWhile([&] { return !form->progressDialog(); });
       QElapsedTimer shown;
       shown.start();
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
       form->progressDialog()->cancelButton->click();
       WaitWhile([&] { return form->Converting(); });
       const double windowMs =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count();
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked)
+              .count();
       const double runMs = static_cast<double>(ended - clicked.time_since_epoch().count()) / 1e6;
       longestRun = std::max(longestRun, runMs);
       longestWindow = std::max(longestWindow, windowMs);
@@ -140,10 +142,11 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf("Cancel, %s an earlier output (%d runs): run ended after %.1f ms at most "
-                "(mean %.1f), window back after %.1f ms at most (mean %.1f)\n",
-                earlier ? "replacing" : "without", cancels, longestRun, sumRun / cancels,
-                longestWindow, sumWindow / cancels);
+    std::printf(
+        "Cancel, %s an earlier output (%d runs): run ended after %.1f ms at most "
+        "(mean %.1f), window back after %.1f ms at most (mean %.1f)\n",
+        earlier ? "replacing" : "without", cancels, longestRun, sumRun / cancels, longestWindow,
+        sumWindow / cancels);
   }
   return 0;
 }

@@ -7,16 +7,16 @@
 namespace brisolt {
 
 ConvertRun::ConvertRun(MainViews views, std::string directory, QObject* parent)
-    : QObject(parent),
-      views_(std::move(views)),
-      directory_(std::move(directory)) {}
+    : QObject(parent), views_(std::move(views)), directory_(std::move(directory)) {}
 
 ConvertRun::~ConvertRun() {
   cancel_ = true;
   Wait();
 }
 
-void ConvertRun::Start() { thread_ = std::thread([this] { Run(); }); }
+void ConvertRun::Start() {
+  thread_ = std::thread([this] { Run(); });
+}
 
 void ConvertRun::Wait() {
   if (thread_.joinable()) thread_.join();

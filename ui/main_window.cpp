@@ -74,7 +74,9 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
 // The working directory as the file system names it, bytes unchanged.
 std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
-QString FolderName(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+QString FolderName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
 
 // The folder a drop names: the first local folder, or the folder of the first local file.
 std::optional<QString> DroppedFolder(const QMimeData* data) {
@@ -415,10 +417,8 @@ void TForm1::FinishConvert() {
   if (!run->failure()) {
     output_ = OutputPath();
     const QFileInfo written(output_);
-    Label1->setToolTip(tr("%1\n%2 lines, %3 bytes")
-                           .arg(output_)
-                           .arg(views_.results.size())
-                           .arg(written.size()));
+    Label1->setToolTip(
+        tr("%1\n%2 lines, %3 bytes").arg(output_).arg(views_.results.size()).arg(written.size()));
     openOutputAction->setEnabled(true);
     showOutputAction->setEnabled(true);
   }
@@ -431,7 +431,8 @@ void TForm1::FinishConvert() {
 }
 
 QString TForm1::OutputPath() const {
-  return QDir(FolderName(listedDirectory_)).absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(views_.outputName)));
+  return QDir(FolderName(listedDirectory_))
+      .absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(views_.outputName)));
 }
 
 // A failure ends the command where it arose; what it changed before stays and is shown.

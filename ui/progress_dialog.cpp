@@ -23,7 +23,9 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QString::fromUtf8(product::kApplicationTitle));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setWindowModality(Qt::WindowModal);
+  // Not modal: the main window already takes no input during the run, and its close box
+  // must still reach it, to cancel and close.
+  setWindowModality(Qt::NonModal);
 
   fileLabel = new QLabel(this);
   fileLabel->setTextFormat(Qt::PlainText);
@@ -52,8 +54,8 @@ void ProgressDialog::Show(const ConvertProgress& progress) {
                           .arg(progress.filesTotal)
                           .arg(Megabytes(progress.bytesDone), Megabytes(progress.bytesTotal)));
   const double share = progress.bytesTotal == 0 ? 0
-                       : static_cast<double>(progress.bytesDone) /
-                             static_cast<double>(progress.bytesTotal);
+                                                : static_cast<double>(progress.bytesDone) /
+                                                      static_cast<double>(progress.bytesTotal);
   bar->setValue(static_cast<int>(std::min(share, 1.0) * 1000));
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 namespace brisolt {
 
 // Shown over the main window while a long Convert runs: the file being read, files and
-// megabytes done of the total, and Cancel. Closing it cancels too.
+// megabytes done of the total, and Cancel. Closing it or Escape cancels too.
 class ProgressDialog : public QDialog {
   Q_OBJECT
  public:

@@ -106,7 +106,8 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
   parser.addOption(help);
   parser.addOption(version);
-  parser.addPositionalArgument(QStringLiteral("DIRECTORY"), QString(), QStringLiteral("[DIRECTORY]"));
+  parser.addPositionalArgument(QStringLiteral("DIRECTORY"), QString(),
+                               QStringLiteral("[DIRECTORY]"));
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     std::string problem = parser.errorText().toStdString();
@@ -154,8 +155,9 @@ std::optional<std::string> DisplayProblem() {
   const bool wantsWayland = platform.empty() || platform.rfind("wayland", 0) == 0;
   if (!wantsX && !wantsWayland) return std::nullopt;
   if (x.empty() && wayland.empty()) {
-    return std::string("No display: DISPLAY and WAYLAND_DISPLAY are not set "
-                       "(brisolt-convert converts without a window)");
+    return std::string(
+        "No display: DISPLAY and WAYLAND_DISPLAY are not set "
+        "(brisolt-convert converts without a window)");
   }
   int error = 0;
   if (wantsWayland && !wayland.empty()) {

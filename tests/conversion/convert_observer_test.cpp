@@ -87,8 +87,7 @@ struct CancelCase {
   std::size_t resultsAtLeast;  // results the run had made by then
 };
 
-class CancelTest : public ConvertObserverTest,
-                   public ::testing::WithParamInterface<CancelCase> {};
+class CancelTest : public ConvertObserverTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelTest, StopsLikeAFailureAndKeepsTheEarlierOutput) {
   dir_.Write("output.txt", "earlier\r\n");
@@ -109,8 +108,7 @@ TEST_P(CancelTest, StopsLikeAFailureAndKeepsTheEarlierOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cancel, CancelTest,
-    ::testing::Values(CancelCase{"BeforeTheFirstFile", 1, 0},
-                      CancelCase{"InTheFirstBlock", 2, 0},
+    ::testing::Values(CancelCase{"BeforeTheFirstFile", 1, 0}, CancelCase{"InTheFirstBlock", 2, 0},
                       // The second file's first block: the first file's lines are kept.
                       CancelCase{"InTheSecondFile", 8, 20000}),
     [](const auto& test) { return std::string(test.param.name); });

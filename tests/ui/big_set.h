@@ -13,7 +13,8 @@ inline void WriteBigSet(const QString& directory, int files) {
   bytes.reserve(4 << 20);
   while (bytes.size() + line.size() <= (4 << 20)) bytes += line;
   for (int i = 0; i < files; ++i) {
-    QFile file(QDir(directory).filePath(QStringLiteral("AB%1.AQD").arg(i, 3, 10, QLatin1Char('0'))));
+    QFile file(
+        QDir(directory).filePath(QStringLiteral("AB%1.AQD").arg(i, 3, 10, QLatin1Char('0'))));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
   }
 }

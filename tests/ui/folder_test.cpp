@@ -17,7 +17,8 @@ using brisolt::TForm1;
 
 namespace {
 
-const QByteArray kAb01 = "\"ab\",f2,f3,\"f4\",f5,f6,f7,f8,f9,f10\r\n\"ab\",x,y,\"z\",1,2,3,4,5,6\r\n";
+const QByteArray kAb01 =
+    "\"ab\",f2,f3,\"f4\",f5,f6,f7,f8,f9,f10\r\n\"ab\",x,y,\"z\",1,2,3,4,5,6\r\n";
 const QByteArray kAb01Output = "AB,D,F4,F7,F8,F9,F3,F10\r\nAB,D,Z,3,4,5,Y,6\r\n";
 
 // A second folder, apart from the working directory.
@@ -30,7 +31,8 @@ class OtherFolder {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
   }
   QStringList Entries() const {
-    return QDir(directory_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(directory_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
 
  private:
@@ -165,8 +167,8 @@ void FolderTest::outputAfterConvert() {
   const QString output = directory.path() + "/output.txt";
   QCOMPARE(form.Label1->toolTip(),
            QString("%1\n2 lines, %2 bytes").arg(output).arg(kAb01Output.size()));
-  QCOMPARE(ActionTexts(form.Memo2), (QStringList{"&Copy", "Select &All", "Open Output",
-                                                 "Show Output in Folder"}));
+  QCOMPARE(ActionTexts(form.Memo2),
+           (QStringList{"&Copy", "Select &All", "Open Output", "Show Output in Folder"}));
   form.openOutputAction->trigger();
   form.showOutputAction->trigger();
   QCOMPARE(shown.shell.requests.size(), std::size_t{1});

@@ -64,8 +64,14 @@ void WaitUntilSettled(const QWidget& window) {
 QString Describe(const QString& name, QRect rect, QRect visible) {
   return QString("%1 at %2,%3 %4x%5 is cut by %6,%7 %8x%9")
       .arg(name)
-      .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
-      .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height());
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height())
+      .arg(visible.x())
+      .arg(visible.y())
+      .arg(visible.width())
+      .arg(visible.height());
 }
 
 void SaveScreenshot(const QWidget& window, const QString& name) {
@@ -179,7 +185,8 @@ void FrameTest::progressDialogScreenshot() {
                          .marginsAdded(FrameExtents(form))
                          .united(form.progressDialog()->geometry().marginsAdded(
                              FrameExtents(*form.progressDialog())));
-  const QPixmap picture = form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
+  const QPixmap picture =
+      form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
   QVERIFY(picture.save(QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("progress.png")));
   QTest::mouseClick(form.progressDialog()->cancelButton, Qt::LeftButton);
   QTRY_VERIFY(!form.Converting());

@@ -73,11 +73,13 @@ void LongRunTest::cancel() {
 
   QTRY_VERIFY(form.progressDialog() && form.progressDialog()->isVisible());
   brisolt::ProgressDialog* dialog = form.progressDialog();
-  QVERIFY(dialog->isModal());
   QCOMPARE(dialog->parentWidget(), &form);
+  QTest::mouseClick(form.CheckBox1, Qt::LeftButton);  // still no input beside the dialog
+  QVERIFY(!form.CheckBox1->isChecked());
   QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-  QVERIFY2(QRegularExpression("^Reading AB0\\d\\d\\.AQD$").match(dialog->fileLabel->text()).hasMatch(),
-           qPrintable(dialog->fileLabel->text()));
+  QVERIFY2(
+      QRegularExpression("^Reading AB0\\d\\d\\.AQD$").match(dialog->fileLabel->text()).hasMatch(),
+      qPrintable(dialog->fileLabel->text()));
   QVERIFY2(QRegularExpression("^\\d+ of 60 files, \\d+\\.\\d of 251\\.7 MB$")
                .match(dialog->countLabel->text())
                .hasMatch(),
@@ -103,9 +105,10 @@ void LongRunTest::cancel() {
 void LongRunTest::closingTheWindowCancelsThenCloses() {
   ShownForm shown;
   TForm1& form = shown.form;
+  form.SetProgressDialogDelay(0);
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
-  QVERIFY(form.Converting());
+  QTRY_VERIFY(form.progressDialog() && form.progressDialog()->isVisible());
 
   QVERIFY(!form.close());  // not yet: the run stops first
   QVERIFY(form.isVisible());

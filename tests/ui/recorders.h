@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
-#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <vector>
