@@ -21,7 +21,7 @@ sync
 echo "Input: $(cat ./*.AQD | wc -c) bytes in $(ls ./*.AQD | wc -l) files"
 
 echo "== the library =="
-"$build/bench/observer_bench" 7
+"$build/bench/observer_bench" 15
 
 echo "== brisolt-convert =="
 best=""

@@ -106,22 +106,23 @@ int main(int argc, char** argv) {
               watch.LongestWaitMs());
   std::printf("longest gap between 10 ms timer ticks during it: %.1f ms\n", watch.LongestTickMs());
 
-  // Cancel once the dialog is up, at a later point each time: from the click until the run's
-  // thread has ended (the temporary output removed), and until the window is back.
+  // Cancel from the dialog, shown at once here, at a later point of each run: from the click
+  // until the run's thread has ended (the temporary output removed), and until the window is
+  // back.
+  form->SetProgressDialogDelay(0);
   for (const bool earlier : {true, false}) {
     double longestRun = 0, longestWindow = 0, sumRun = 0, sumWindow = 0;
     for (int i = 0; i < cancels; ++i) {
       if (!earlier) QFile::remove(QStringLiteral("output.txt"));
       std::atomic<std::int64_t> ended{0};
+      QElapsedTimer started;
+      started.start();
       form->Button1->click();
       QObject::connect(
           form->convertRun(), &brisolt::ConvertRun::finished, form.get(),
           [&ended] { ended = std::chrono::steady_clock::now().time_since_epoch().count(); },
           Qt::DirectConnection);
-      WaitWhile([&] { return !form->progressDialog(); });
-      QElapsedTimer shown;
-      shown.start();
-      WaitWhile([&] { return shown.elapsed() < 20 * (i + 1); });
+      WaitWhile([&] { return form->Converting() && started.elapsed() < 100 + 40 * i; });
       if (!form->progressDialog()) {
         std::fprintf(stderr, "the run ended before Cancel\n");
         return 1;

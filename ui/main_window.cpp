@@ -126,7 +126,10 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A run still going is cancelled and waited for by its owner; the busy cursor goes with it.
+TForm1::~TForm1() {
+  if (run_) QApplication::restoreOverrideCursor();
+}
 
 void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
