@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   QElapsedTimer timer;
   timer.start();
   form->Button1->click();
+  while (form->Converting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   DrawNow(form->Memo2->viewport());
   const double convertSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   if (errorBox.failed) return 1;

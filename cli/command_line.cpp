@@ -68,6 +68,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.outputName = arguments[++i];
     } else if (!optionsEnded && argument.rfind("--output=", 0) == 0) {
       line.outputName = argument.substr(9);
+    } else if (!optionsEnded && argument == "--progress") {
+      line.progress = CommandLine::Progress::Always;
+    } else if (!optionsEnded && argument == "--no-progress") {
+      line.progress = CommandLine::Progress::Never;
     } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
       throw ConversionError("unknown option \"" + argument + "\"");
     } else if (directoryGiven) {

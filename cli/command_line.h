@@ -9,6 +9,8 @@ namespace brisolt {
 struct CommandLine {
   enum class Action { Convert, ShowHelp, ShowVersion };
   Action action = Action::Convert;
+  enum class Progress { Auto, Always, Never };  // Auto: where stderr is a terminal
+  Progress progress = Progress::Auto;
   std::string outputName = "output.txt";
   std::string directory = ".";
 };

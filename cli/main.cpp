@@ -9,6 +9,8 @@
 
 #include "brisolt_version.h"
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
+#include "cli/progress_line.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -25,6 +27,9 @@ constexpr char kUsage[] =
     "output file, as the Brisolt window does with Show files and Convert.\n"
     "\n"
     "  -o, --output NAME  output file, relative to DIRECTORY (default: output.txt)\n"
+    "      --progress     show how far the run has come on stderr from the start (by\n"
+    "                     default only on a terminal, once the run has taken a second)\n"
+    "      --no-progress  never show it\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -54,6 +59,18 @@ std::string AbsoluteDirectory(const std::string& directory) {
   return resolved;
 }
 
+brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress) {
+  switch (progress) {
+    case brisolt::CommandLine::Progress::Always:
+      return brisolt::ProgressLine::Mode::Always;
+    case brisolt::CommandLine::Progress::Never:
+      return brisolt::ProgressLine::Mode::Never;
+    case brisolt::CommandLine::Progress::Auto:
+      break;
+  }
+  return brisolt::ProgressLine::Mode::Auto;
+}
+
 int Run(const brisolt::CommandLine& line) {
   const std::string directory = AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
@@ -62,9 +79,12 @@ int Run(const brisolt::CommandLine& line) {
 
   brisolt::ShowFiles(views, directory);
   PrintLine(views.countDisplay);
+  brisolt::ProgressLine progress(ProgressMode(line.progress), stderr);
   // The summary is out before the output is put in place: an output that cannot be told
   // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-  brisolt::Convert(views, directory, nullptr, [&views] {
+  brisolt::Convert(views, directory, &progress, [&views, &progress] {
+    progress.Erase();
+    if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
     for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
     PrintLine(views.statusText);
     FlushStandardOutput();
@@ -73,6 +93,7 @@ int Run(const brisolt::CommandLine& line) {
 }
 
 int Fail(const std::string& message) {
+  if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
   std::fflush(stdout);
   std::fprintf(stderr, "brisolt-convert: %s\n", message.c_str());
   return kCommandFailed;
@@ -81,6 +102,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {
     line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -100,6 +122,7 @@ int main(int argc, char** argv) {
         status = Run(line);
         break;
     }
+    if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
     FlushStandardOutput();
     return status;
   } catch (const brisolt::ConversionError& error) {

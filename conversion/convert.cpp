@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <optional>
+
 #include "conversion/conversion_error.h"
 #include "conversion/input_file.h"
 #include "conversion/long_result_line.h"
@@ -83,11 +86,60 @@ void RefuseOutputAmongInputs(const MainViews& views, const std::string& director
   }
 }
 
+// Tells the observer how far the run has come, at most every 50 ms, and stops the run when it
+// asks to: once per file and once per block read.
+class RunWatch {
+ public:
+  RunWatch(ConvertObserver& observer, const MainViews& views, const std::string& directory)
+      : observer_(observer) {
+    progress_.filesTotal = views.fileList.size();
+    for (const FileListEntry& entry : views.fileList) {
+      struct stat info;
+      if (!entry.nameOnDisk.empty() &&
+          ::stat(PathIn(directory, entry.nameOnDisk).c_str(), &info) == 0 &&
+          S_ISREG(info.st_mode)) {
+        progress_.bytesTotal += static_cast<std::uint64_t>(info.st_size);
+      }
+    }
+  }
+
+  void StartFile(std::size_t index, const std::string& shownName) {
+    progress_.filesDone = index;
+    progress_.currentFile = shownName;
+    CheckCancel();
+    Report(index == 0);
+  }
+
+  void BlockRead(std::size_t bytes) {
+    progress_.bytesDone += bytes;
+    CheckCancel();
+    Report(false);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kInterval = std::chrono::milliseconds(50);
+
+  void CheckCancel() {
+    if (observer_.CancelRequested()) throw ConversionError("Conversion cancelled");
+  }
+
+  void Report(bool now) {
+    const Clock::time_point time = Clock::now();
+    if (!now && time - lastReport_ < kInterval) return;
+    lastReport_ = time;
+    observer_.Progress(progress_);
+  }
+
+  ConvertObserver& observer_;
+  ConvertProgress progress_;
+  Clock::time_point lastReport_;
+};
+
 }  // namespace
 
 void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
              const std::function<void()>& beforeOutputInPlace) {
-  (void)observer;  // not wired yet
   if (views.outputName.empty()) throw ConversionError("No output file name given");
   const std::string outputPath = PathIn(workingDirectory, views.outputName);
   RefuseOutputAmongInputs(views, workingDirectory, outputPath);
@@ -100,6 +152,8 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
 
   OutputFile output(outputPath, views.outputName);
   ResultWriter writer(views.results, output);
+  std::optional<RunWatch> watch;
+  if (observer) watch.emplace(*observer, views, workingDirectory);
 
   const std::size_t count = views.fileList.size();
   for (std::size_t j = 0; j < count; ++j) {
@@ -107,7 +161,9 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
     if (entry.nameOnDisk.empty()) {
       throw ConversionError("The file list holds an empty entry: no file to convert");
     }
+    if (watch) watch->StartFile(j, entry.shownName);
     InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
+    if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
     const std::string_view first = input.ReadLine();
     if (PassesFirstRecordCheck(first, entry.shownName)) {
       ConvertRecords(input, first, writer);
@@ -120,6 +176,8 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   }
   if (errors == 0) views.statusText = "No errors found";
   output.Finish();
+  // A cancel that comes while the output is finished still leaves the earlier one in place.
+  if (observer && observer->CancelRequested()) throw ConversionError("Conversion cancelled");
   if (beforeOutputInPlace) beforeOutputInPlace();
   output.Commit();
 }

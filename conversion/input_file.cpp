@@ -79,6 +79,7 @@ bool InputFile::Refill() {
   if (got < 0) ThrowIoError("read", name_, errno);
   if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
   bytesRead_ += static_cast<std::uint64_t>(got);
+  if (blockRead_) blockRead_(static_cast<std::size_t>(got));
   pos_ = buffer_.get();
   end_ = pos_ + got;
   if (const void* cut = std::memchr(pos_, kEndOfData, static_cast<std::size_t>(got))) {

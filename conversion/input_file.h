@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,10 @@ class InputFile {
 
   void Close();
 
+  // Called with the size of every block read, before its lines are handed out; it may throw
+  // to stop the reading.
+  void OnBlockRead(std::function<void(std::size_t)> hook) { blockRead_ = std::move(hook); }
+
  private:
   bool Refill();
   // Whether a byte follows the reading position, reading the next block if needed.
@@ -55,6 +61,7 @@ class InputFile {
   std::string carry_;  // a line that spans blocks, or one kept while the next block is read
   bool cutAtEndOfData_ = false;  // the block read last held a Ctrl-Z
   bool atEnd_ = false;
+  std::function<void(std::size_t)> blockRead_;
 };
 
 }  // namespace brisolt

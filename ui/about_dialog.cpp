@@ -3,14 +3,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 #include "ui/accessible_names.h"
 #include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/design_font.h"
 #include "ui/keyboard.h"
-#include "ui/outer_size.h"
 #include "ui/product.h"
 #include "ui/shell.h"
 #include "ui/text_colours.h"
@@ -18,7 +16,9 @@
 namespace brisolt {
 namespace {
 
-constexpr QSize kOuterSize(307, 128);
+// The designed 307 x 128 less the design platform's frame: 4-pixel borders and a 19-pixel
+// title bar. The window manager adds its own frame around this.
+constexpr QSize kClientSize(299, 101);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kBlue(0x00, 0x00, 0xFF);
@@ -36,8 +36,8 @@ Label* PlaceLabel(Label* label, const char* name, QRect geometry, const QString&
                      ReadableTextColour(*colour, palette.color(QPalette::Window)));
     label->setPalette(palette);
   }
-  // Labels take their text's width, as designed, never less than the designed width.
-  geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
+  // Labels take their text's size, as designed, never less than the designed size.
+  geometry.setSize(geometry.size().expandedTo(label->sizeHint()));
   label->setGeometry(geometry);
   return label;
 }
@@ -90,7 +90,7 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
   connect(Label4, &ClickableLabel::clicked, this, &TForm2::Label4Click);
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
-  SetOuterSize(*this, kOuterSize, false);
+  resize(kClientSize);
   NameControls(*this);
   EnableKeyboardUse(*this);
 }
@@ -104,22 +104,6 @@ void TForm2::Label3Click() { Image1Click(); }
 void TForm2::Label4Click() { shell_.Execute(QStringLiteral("open"), MailLink(), this, true); }
 
 void TForm2::Button1Click() { close(); }
-
-void TForm2::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FitFrameOnce();
-}
-
-// The frame is known once the window system has decorated the dialog.
-void TForm2::FitFrameOnce() {
-  if (frameFitted_) return;
-  frameFitted_ = true;
-  SetOuterSize(*this, kOuterSize, false);
-  if (QWidget* owner = parentWidget()) {
-    const QRect over = owner->window()->frameGeometry();
-    move(over.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
-  }
-}
 
 void ShowAboutBox(QWidget* owner, Shell& shell) {
   auto* form = new TForm2(shell, owner);

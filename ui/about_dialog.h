@@ -29,14 +29,8 @@ class TForm2 : public QDialog {
   void Label4Click();
   void Button1Click();
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void FitFrameOnce();
-
   Shell& shell_;
-  bool frameFitted_ = false;
 };
 
 // Shows a fresh About dialog modally over owner and releases it afterwards.

@@ -1,11 +1,20 @@
-// brisolt: the window program. Converts the ".aqd" files of its working directory.
+// brisolt: the window program. Converts the ".aqd" files of a folder: DIRECTORY, or the
+// working directory.
 #include <QApplication>
+#include <cstdio>
 
 #include "ui/error_box.h"
 #include "ui/shell.h"
+#include "ui/start_options.h"
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
+  const brisolt::StartOptions options = brisolt::ParseStartOptions(argc, argv);
+  if (options.endWith) return *options.endWith;
+  if (const auto problem = brisolt::DisplayProblem()) {
+    std::fprintf(stderr, "brisolt: %s\n", problem->c_str());
+    return 2;
+  }
   QApplication application(argc, argv);
   brisolt::DesktopShell shell;
   brisolt::MessageErrorBox errorBox;

@@ -1,33 +1,47 @@
 #include "ui/main_window.h"
 
+#include <unistd.h>
+
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 
-#include "conversion/convert.h"
+#include "conversion/io_error.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
 #include "ui/accessible_names.h"
 #include "ui/artwork.h"
 #include "ui/clickable_label.h"
+#include "ui/client_size.h"
+#include "ui/convert_run.h"
 #include "ui/design_font.h"
 #include "ui/error_box.h"
 #include "ui/keyboard.h"
+#include "ui/folder_chooser.h"
 #include "ui/local_text.h"
-#include "ui/outer_size.h"
 #include "ui/product.h"
+#include "ui/progress_dialog.h"
 #include "ui/results_model.h"
 #include "ui/results_pane.h"
 #include "ui/shell.h"
@@ -35,9 +49,11 @@
 namespace brisolt {
 namespace {
 
-constexpr QSize kNarrowOuterSize(320, 325);
-constexpr QSize kWideOuterSize(695, 325);  // also the designed size
+constexpr QSize kNarrowClient(312, 283);
+constexpr QSize kWideClient(687, 283);
+constexpr QSize kDesignedOuterSize(695, 325);  // what the window is centred for
 constexpr int kExitStatusOfExit = 1;
+constexpr int kProgressEveryMs = 50;
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -52,22 +68,82 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setVerticalScrollBarPolicy(vertical);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A folder dropped here goes on to the window.
+  memo->setAcceptDrops(false);
+  memo->viewport()->setAcceptDrops(false);
   return memo;
 }
 
 // The working directory as the file system names it, bytes unchanged.
 std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
+QString FolderName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The folder a drop names: the first local folder, or the folder of the first local file.
+std::optional<QString> DroppedFolder(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return std::nullopt;
+}
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
-    : QMainWindow(parent), shell_(shell), errorBox_(errorBox) {
+    : QMainWindow(parent),
+      shell_(shell),
+      errorBox_(errorBox),
+      desktopChooser_(std::make_unique<DesktopFolderChooser>()),
+      folderChooser_(desktopChooser_.get()),
+      listedDirectory_(WorkingDirectory()) {
+  CreateControls();
+  CreateFolderAndOutputActions();
+  ConnectCommands();
+  PlaceWindow();
+  ShowFolder();
+  FormCreate();
+  NameControls(*this);
+  EnableKeyboardUse(*this);
+}
+
+// A run still going is cancelled and waited for by its owner; the busy cursor goes with it.
+TForm1::~TForm1() {
+  if (run_) QApplication::restoreOverrideCursor();
+}
+
+void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(product::kMainCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(DesignFont("MS Sans Serif", 11));
+  setAcceptDrops(true);
 
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -115,24 +191,55 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
 
+  // A folder dropped on the output-name field changes the folder instead of the name.
+  Edit1->installEventFilter(this);
+  Button3->installEventFilter(this);
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressEveryMs);
+}
+
+void TForm1::CreateFolderAndOutputActions() {
+  chooseFolderAction = new QAction(tr("Choose Folder\u2026"), this);
+  chooseFolderAction->setObjectName(QStringLiteral("chooseFolderAction"));
+  chooseFolderAction->setShortcut(QKeySequence::Open);
+  addAction(chooseFolderAction);  // Ctrl+O anywhere in the window
+  openOutputAction = new QAction(tr("Open Output"), this);
+  openOutputAction->setObjectName(QStringLiteral("openOutputAction"));
+  showOutputAction = new QAction(tr("Show Output in Folder"), this);
+  showOutputAction->setObjectName(QStringLiteral("showOutputAction"));
+  openOutputAction->setEnabled(false);
+  showOutputAction->setEnabled(false);
+
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  ListBox1->addActions({chooseFolderAction, separator, openOutputAction, showOutputAction});
+  ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* paneSeparator = new QAction(this);
+  paneSeparator->setSeparator(true);
+  Memo2->addActions({paneSeparator, openOutputAction, showOutputAction});
+}
+
+void TForm1::ConnectCommands() {
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::FormCreate);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Image1, &ClickableLabel::clicked, this, &TForm1::Image1Click);
-
-  // Centred for the design size; the narrow layout then keeps the left edge.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
-    move(desktop.center() - QPoint(kWideOuterSize.width() / 2, kWideOuterSize.height() / 2));
-  }
-  FormCreate();
-  NameControls(*this);
-  EnableKeyboardUse(*this);
+  connect(chooseFolderAction, &QAction::triggered, this, &TForm1::ChooseFolder);
+  connect(openOutputAction, &QAction::triggered, this, &TForm1::OpenOutput);
+  connect(showOutputAction, &QAction::triggered, this, &TForm1::ShowOutputInFolder);
+  connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 }
 
-TForm1::~TForm1() = default;
+// Centred for the design size; the narrow layout then keeps the left edge.
+void TForm1::PlaceWindow() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desktop = screen->availableGeometry();
+    move(desktop.center() -
+         QPoint(kDesignedOuterSize.width() / 2, kDesignedOuterSize.height() / 2));
+  }
+}
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
@@ -143,28 +250,198 @@ void TForm1::FormCreate() {
   const bool showResults = CheckBox1->isChecked();
   Memo2->setVisible(showResults);
   Image1->setVisible(showResults);
-  SetOuterSize(*this, showResults ? kWideOuterSize : kNarrowOuterSize, true);
+  SetClientSize(*this, showResults ? kWideClient : kNarrowClient);
 }
 
 void TForm1::Button3Click() {
-  RunCommand([this] { ShowFiles(views_, WorkingDirectory()); });
+  if (run_) return;
+  RunCommand([this] {
+    listedDirectory_ = WorkingDirectory();
+    ShowFiles(views_, listedDirectory_);
+  });
+  ShowFolder();
 }
 
 void TForm1::Button1Click() {
-  RunCommand([this] {
-    views_.outputName = ToLocalBytes(Edit1->text());
-    ResultsModel::Change change(*resultsModel_);
-    Convert(views_, WorkingDirectory());
-  });
+  if (run_) return;
+  StartConvert();
 }
 
 void TForm1::Button2Click() { std::_Exit(kExitStatusOfExit); }
 
 void TForm1::Image1Click() {
+  if (run_) return;
   shell_.Execute(QStringLiteral("open"), QString::fromUtf8(product::kHomePage), this, true);
 }
 
-void TForm1::About1Click() { ShowAboutBox(this, shell_); }
+void TForm1::About1Click() {
+  if (run_) return;
+  ShowAboutBox(this, shell_);
+}
+
+void TForm1::OpenFolder(const QString& path) {
+  if (run_) return;
+  const QFileInfo info(path);
+  const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+  const QByteArray name = QFile::encodeName(folder);
+  if (::chdir(name.constData()) != 0) {
+    errorBox_.Show(this, IoErrorMessage("open the directory", name.toStdString(), errno));
+    return;
+  }
+  Button3Click();
+}
+
+void TForm1::ChooseFolder() {
+  if (run_) return;
+  const QString chosen = folderChooser_->Choose(this, QDir::currentPath());
+  if (!chosen.isEmpty()) OpenFolder(chosen);
+}
+
+void TForm1::OpenOutput() {
+  if (run_ || output_.isEmpty()) return;
+  shell_.Execute(QStringLiteral("open"), QUrl::fromLocalFile(output_).toString(), this, false);
+}
+
+void TForm1::ShowOutputInFolder() {
+  if (run_ || output_.isEmpty()) return;
+  shell_.ShowItem(output_, this);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!run_ && DroppedFolder(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::optional<QString> folder = DroppedFolder(event->mimeData());
+  if (run_ || !folder) return;
+  event->acceptProposedAction();
+  OpenFolder(*folder);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // During a run the window takes no input; the progress dialog is a window of its own.
+  if (run_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+      IsUserInput(event->type())) {
+    if (event->type() == QEvent::ShortcutOverride) event->accept();  // no shortcut fires
+    return true;
+  }
+  if (watched == Button3 && event->type() == QEvent::ToolTip) {
+    Button3->setToolTip(QDir::currentPath());  // the folder Show files will list
+  }
+  if (watched == Edit1 && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (DroppedFolder(drop->mimeData())) {
+      if (event->type() == QEvent::DragEnter) {
+        static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
+      } else {
+        dropEvent(drop);
+      }
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Closing during a run cancels it; the window closes once the run has stopped.
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (run_) {
+    closeAfterRun_ = true;
+    run_->Cancel();
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+// A listing is converted in the folder it was made in, whatever the working directory is
+// now.
+void TForm1::StartConvert() {
+  views_.outputName = ToLocalBytes(Edit1->text());
+  MainViews runViews;
+  runViews.fileList = views_.fileList;
+  runViews.outputName = views_.outputName;
+  runViews.countDisplay = views_.countDisplay;
+  runViews.errorList = views_.errorList;
+  runViews.statusText = views_.statusText;
+  runViews.conversionEnabled = views_.conversionEnabled;
+  {
+    // The run fills the results; the pane shows none until it is over.
+    ResultsModel::Change change(*resultsModel_);
+    runViews.results = std::move(views_.results);
+    views_.results = ResultsList(runViews.results.storage());
+  }
+  output_.clear();
+  Label1->setToolTip(QString());
+  openOutputAction->setEnabled(false);
+  showOutputAction->setEnabled(false);
+
+  run_ = std::make_unique<ConvertRun>(std::move(runViews), listedDirectory_);
+  connect(run_.get(), &ConvertRun::finished, this, &TForm1::FinishConvert, Qt::QueuedConnection);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  qApp->installEventFilter(this);
+  runClock_.start();
+  progressTimer_->start();
+  run_->Start();
+}
+
+// After half a second the run gets its dialog; until then the busy cursor says enough.
+void TForm1::ShowProgress() {
+  if (!run_) return;
+  if (!progressDialog_ && runClock_.elapsed() >= progressDialogDelayMs_) {
+    progressDialog_ = new ProgressDialog(this);
+    connect(progressDialog_, &ProgressDialog::cancelled, this, [this] {
+      if (run_) run_->Cancel();
+    });
+    QApplication::changeOverrideCursor(Qt::BusyCursor);  // Cancel can still be clicked
+    progressDialog_->Show(run_->Progress());
+    progressDialog_->show();
+  } else if (progressDialog_) {
+    progressDialog_->Show(run_->Progress());
+  }
+}
+
+void TForm1::FinishConvert() {
+  if (!run_) return;
+  run_->Wait();
+  const std::unique_ptr<ConvertRun> run = std::move(run_);
+  progressTimer_->stop();
+  qApp->removeEventFilter(this);
+  QApplication::restoreOverrideCursor();
+  if (progressDialog_) {
+    progressDialog_->hide();
+    progressDialog_->deleteLater();
+    progressDialog_ = nullptr;
+  }
+
+  MainViews& done = run->views();
+  {
+    ResultsModel::Change change(*resultsModel_);
+    views_.results = std::move(done.results);
+  }
+  views_.countDisplay = std::move(done.countDisplay);
+  views_.errorList = std::move(done.errorList);
+  views_.statusText = std::move(done.statusText);
+  ShowViews();
+  if (!run->failure()) {
+    output_ = OutputPath();
+    const QFileInfo written(output_);
+    Label1->setToolTip(
+        tr("%1\n%2 lines, %3 bytes").arg(output_).arg(views_.results.size()).arg(written.size()));
+    openOutputAction->setEnabled(true);
+    showOutputAction->setEnabled(true);
+  }
+
+  if (closeAfterRun_) {
+    close();
+    return;
+  }
+  if (run->failure()) errorBox_.Show(this, *run->failure());
+}
+
+QString TForm1::OutputPath() const {
+  return QDir(FolderName(listedDirectory_))
+      .absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(views_.outputName)));
+}
 
 // A failure ends the command where it arose; what it changed before stays and is shown.
 template <class Command>
@@ -179,6 +456,13 @@ void TForm1::RunCommand(Command command) {
   }
   ShowViews();
   if (failure) errorBox_.Show(this, *failure);
+}
+
+// The folder the window works in: Show files lists the working directory, the file list
+// holds the folder it was made in.
+void TForm1::ShowFolder() {
+  Button3->setToolTip(QDir::currentPath());
+  ListBox1->setToolTip(FolderName(listedDirectory_));
 }
 
 void TForm1::ShowViews() {

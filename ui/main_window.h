@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <memory>
+#include <string>
 
 #include "conversion/views.h"
 
@@ -12,11 +15,15 @@ class QListWidget;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace brisolt {
 
 class ClickableLabel;
+class ConvertRun;
 class ErrorBox;
+class FolderChooser;
+class ProgressDialog;
 class ResultsModel;
 class ResultsPane;
 class Shell;
@@ -44,6 +51,12 @@ class TForm1 : public QMainWindow {
   ResultsPane* Memo2;
   ClickableLabel* Image1;
 
+  // Not on the designed window: Ctrl+O and the context menus of the file list and the
+  // results pane.
+  QAction* chooseFolderAction;
+  QAction* openOutputAction;
+  QAction* showOutputAction;
+
   void FormCreate();
   void Button3Click();
   void Button1Click();
@@ -51,18 +64,61 @@ class TForm1 : public QMainWindow {
   void Image1Click();
   void About1Click();
 
+  // Makes folder (or the folder of a file) the working directory and lists it, as a drop
+  // and the folder chooser do.
+  void OpenFolder(const QString& path);
+  void ChooseFolder();
+  void OpenOutput();
+  void ShowOutputInFolder();
+
+  // The chooser that ChooseFolder asks; the desktop's unless a test hands in its own.
+  void SetFolderChooser(FolderChooser& chooser) { folderChooser_ = &chooser; }
+
+  // How long a Convert runs before its progress dialog shows; half a second by default.
+  void SetProgressDialogDelay(int milliseconds) { progressDialogDelayMs_ = milliseconds; }
+
+  // Whether a Convert is running, and its progress dialog once shown.
+  bool Converting() const { return run_ != nullptr; }
+  const ConvertRun* convertRun() const { return run_.get(); }
+  ProgressDialog* progressDialog() const { return progressDialog_; }
+
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CreateControls();
+  void CreateFolderAndOutputActions();
+  void ConnectCommands();
+  void PlaceWindow();
+
   template <class Command>
   void RunCommand(Command command);
   void ShowViews();
+  void ShowFolder();
+  void StartConvert();
+  void ShowProgress();
+  void FinishConvert();
+  QString OutputPath() const;
 
   Shell& shell_;
   ErrorBox& errorBox_;
+  std::unique_ptr<FolderChooser> desktopChooser_;
+  FolderChooser* folderChooser_;
   MainViews views_;
   ResultsModel* resultsModel_;
+  std::string listedDirectory_;  // where the file list was made; Convert runs there
+  QString output_;               // the output of the last successful Convert
+
+  std::unique_ptr<ConvertRun> run_;
+  QTimer* progressTimer_;
+  QElapsedTimer runClock_;
+  ProgressDialog* progressDialog_ = nullptr;
+  int progressDialogDelayMs_ = 500;
+  bool closeAfterRun_ = false;
 };
 
 }  // namespace brisolt

@@ -1,5 +1,8 @@
 #include "ui/shell.h"
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -7,11 +10,19 @@
 // shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 #else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
-#include <QUrl>
 #endif
 
 namespace brisolt {
+
+void Shell::ShowItem(const QString& path, QWidget* owner) {
+  Execute(QStringLiteral("open"), QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString(),
+          owner, false);
+}
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
                            bool showMaximized) {
@@ -25,6 +36,31 @@ void DesktopShell::Execute(const QString& operation, const QString& address, QWi
   Q_UNUSED(owner);
   Q_UNUSED(showMaximized);
   if (operation == QLatin1String("open")) QDesktopServices::openUrl(QUrl(address));
+#endif
+}
+
+void DesktopShell::ShowItem(const QString& path, QWidget* owner) {
+#ifdef Q_OS_WIN
+  Shell::ShowItem(path, owner);
+#else
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    Shell::ShowItem(path, owner);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"),
+      QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+  // Asked without waiting; where no file manager answers, the folder is opened instead.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+  QPointer<QWidget> window(owner);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [this, watcher, path, window] {
+                     if (watcher->isError()) Shell::ShowItem(path, window.data());
+                     watcher->deleteLater();
+                   });
 #endif
 }
 

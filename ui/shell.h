@@ -6,20 +6,24 @@ class QWidget;
 
 namespace brisolt {
 
-// Asks the system to act on an address (a web page, a mailto link). The result is not
-// looked at and a failure shows nothing.
+// Asks the system to act on an address (a web page, a mailto link, a file). The result is
+// not looked at and a failure shows nothing.
 class Shell {
  public:
   virtual ~Shell() = default;
   virtual void Execute(const QString& operation, const QString& address, QWidget* owner,
                        bool showMaximized) = 0;
+  // Shows the file selected in its folder; here by opening the folder.
+  virtual void ShowItem(const QString& path, QWidget* owner);
 };
 
-// The desktop's own handler: ShellExecute on Windows, QDesktopServices elsewhere.
+// The desktop's own handler: ShellExecute on Windows, QDesktopServices elsewhere; a file is
+// shown by the freedesktop file manager where one answers on the session bus.
 class DesktopShell final : public Shell {
  public:
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override;
+  void ShowItem(const QString& path, QWidget* owner) override;
 };
 
 }  // namespace brisolt

@@ -110,9 +110,8 @@ man_pages_render() {
   done
 }
 
-# Every option name of --help must be among the option tags of the man page, and every exit
-# status that --help names in its EXIT STATUS. Options the man page has beyond --help are
-# printed: the man page may document an option before the program's help text has it.
+# The option names of --help and the option tags of the man page are the same, and every exit
+# status that --help names is in the man page's EXIT STATUS.
 help_options() { sed -n 's/^ \{1,\}\(-.*\)/\1/p' | sed 's/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
 man_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk '/^\.TP/ { getline; print }' |
@@ -131,7 +130,7 @@ compare_with_help() {  # compare_with_help PAGE HELP_TEXT
   check "$1: options of --help missing from the man page" "" "$missing"
   local ahead
   ahead=$(comm -13 <(help_options <<<"$2") <(man_options "$page") | tr '\n' ' ')
-  [ -z "$ahead" ] || echo "$1: the man page documents options that --help does not show: $ahead"
+  check "$1: options of the man page missing from --help" "" "$ahead"
   missing=$(comm -23 <(help_statuses <<<"$2") <(man_statuses "$page") | tr '\n' ' ')
   check "$1: exit statuses of --help missing from the man page" "" "$missing"
 }
@@ -141,16 +140,7 @@ brisolt_convert_man_page_agrees_with_help() {
 }
 
 brisolt_man_page_agrees_with_help() {
-  # A brisolt without --help would start its window instead; the time limit ends that, and
-  # the case is skipped.
-  local help status
-  help=$(QT_QPA_PLATFORM=offscreen timeout 5 "$build/brisolt" --help 2>/dev/null)
-  status=$?
-  if [ "$status" -ne 0 ] || ! grep -q -- '--help' <<<"$help"; then
-    echo "brisolt has no --help in this build (status $status)"
-    exit 77
-  fi
-  compare_with_help brisolt "$help"
+  compare_with_help brisolt "$(env -u DISPLAY -u WAYLAND_DISPLAY "$build/brisolt" --help)"
 }
 
 "$case_name"

@@ -76,9 +76,8 @@ void AboutDialogTest::controls() {
   auto* label = dialog.findChild<QLabel*>(name);
   QVERIFY(label);
   QCOMPARE(label->pos(), designed.topLeft());
-  QCOMPARE(label->height(), designed.height());
-  QVERIFY(label->width() >= designed.width());
-  QVERIFY(label->width() >= label->sizeHint().width());
+  // Never smaller than designed, and never smaller than its text: nothing is cut.
+  QCOMPARE(label->size(), designed.size().expandedTo(label->sizeHint()));
   QCOMPARE(label->text(), text);
   QCOMPARE(label->font().family(), family);
   QCOMPARE(label->font().pixelSize(), pixels);
@@ -95,7 +94,7 @@ void AboutDialogTest::dialogWindow() {
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
   QCOMPARE(dialog.windowTitle(), QString("About Brisolt"));
-  QCOMPARE(dialog.frameGeometry().size(), QSize(307, 128));
+  QCOMPARE(dialog.size(), QSize(299, 101));  // the designed 307 x 128 less its frame
   QVERIFY(dialog.minimumSize() != dialog.maximumSize());
   QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -130,7 +129,7 @@ void AboutDialogTest::aboutTwiceShowsFreshDialogs() {
       QVERIFY(dialog);
       QVERIFY(dialog->isModal());
       QVERIFY(QTest::qWaitForWindowActive(dialog));
-      QCOMPARE(dialog->frameGeometry().size(), QSize(307, 128));
+      QCOMPARE(dialog->size(), QSize(299, 101));
       const QPoint offCentre = dialog->frameGeometry().center() - form.frameGeometry().center();
       QVERIFY2(offCentre.manhattanLength() <= 2, "not centred over the main window");
       // Nothing of one showing survives into the next.
@@ -148,14 +147,14 @@ void AboutDialogTest::aboutTwiceShowsFreshDialogs() {
 
 void AboutDialogTest::layoutAfterAboutCloses_data() {
   QTest::addColumn<bool>("ticked");
-  QTest::addColumn<QSize>("outer");
-  QTest::newRow("ticked while the dialog was open") << true << QSize(695, 325);
-  QTest::newRow("unticked while the dialog was open") << false << QSize(320, 325);
+  QTest::addColumn<QSize>("client");
+  QTest::newRow("ticked while the dialog was open") << true << QSize(687, 283);
+  QTest::newRow("unticked while the dialog was open") << false << QSize(312, 283);
 }
 
 void AboutDialogTest::layoutAfterAboutCloses() {
   QFETCH(bool, ticked);
-  QFETCH(QSize, outer);
+  QFETCH(QSize, client);
 
   ShownForm shown;
   TForm1& form = shown.form;
@@ -168,7 +167,7 @@ void AboutDialogTest::layoutAfterAboutCloses() {
   form.About1->trigger();
 
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  QTRY_COMPARE(form.frameGeometry().size(), outer);
+  QTRY_COMPARE(form.centralWidget()->size(), client);
   QCOMPARE(form.Memo2->isVisible(), ticked);
   QCOMPARE(form.Image1->isVisible(), ticked);
 }

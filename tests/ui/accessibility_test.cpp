@@ -221,10 +221,10 @@ void AccessibilityTest::toggleActionWidensTheWindow() {
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QVERIFY(box->state().checked);
   QVERIFY(shown.form.Memo2->isVisible());
-  QCOMPARE(shown.form.frameGeometry().width(), 695);
+  QCOMPARE(shown.form.centralWidget()->width(), 687);
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QVERIFY(!shown.form.Memo2->isVisible());
-  QCOMPARE(shown.form.frameGeometry().width(), 320);
+  QCOMPARE(shown.form.centralWidget()->width(), 312);
 }
 
 QTEST_MAIN(AccessibilityTest)

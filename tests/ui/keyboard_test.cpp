@@ -123,6 +123,7 @@ void KeyboardTest::keysPressFocusedButton() {
 
   form.Button1->setFocus(Qt::TabFocusReason);
   QTest::keyClick(form.Button1, static_cast<Qt::Key>(key));
+  QTRY_VERIFY(!form.Converting());
   QCOMPARE(directory.Read("output.txt"), kAb01Output);
   QCOMPARE(form.Label1->text(), "No errors found");
   QVERIFY(shown.errorBox.shown.empty());
@@ -138,6 +139,7 @@ void KeyboardTest::enterInOutputNameConverts() {
   form.Edit1->selectAll();
   QTest::keyClicks(form.Edit1, "typed.txt");
   QTest::keyClick(form.Edit1, Qt::Key_Return);
+  QTRY_VERIFY(!form.Converting());
   QCOMPARE(directory.Read("typed.txt"), kAb01Output);
   QVERIFY(!directory.Holds("output.txt"));
   QCOMPARE(Focused(), form.Edit1);

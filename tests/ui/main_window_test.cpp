@@ -23,8 +23,16 @@ using brisolt::TForm1;
 
 namespace {
 
-const QSize kNarrow(320, 325);
-const QSize kWide(695, 325);
+// The area below the menu bar, as designed; the window manager's frame comes around it.
+const QSize kNarrow(312, 283);
+const QSize kWide(687, 283);
+
+QSize ClientSize(const TForm1& form) {
+  const QRect client = form.centralWidget()->geometry();
+  if (client.top() != form.menuBar()->geometry().bottom() + 1) qFatal("client not below the menu");
+  if (client.bottom() != form.height() - 1) qFatal("client does not reach the bottom");
+  return client.size();
+}
 
 // The main window with recorders for the shell and the error box, shown and active.
 QString TextOf(const QWidget* widget) {
@@ -145,7 +153,7 @@ void MainWindowTest::windowAtStart() {
 
   QCOMPARE(QGuiApplication::applicationName(), QString("Brisolt"));
   QCOMPARE(form.windowTitle(), QString("Velnox Brisolt ver. 1.05 beta"));
-  QCOMPARE(form.frameGeometry().size(), kNarrow);
+  QCOMPARE(ClientSize(form), kNarrow);
   QCOMPARE(form.minimumSize(), form.maximumSize());
   QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -195,32 +203,32 @@ void MainWindowTest::tabOrder() {
 void MainWindowTest::layoutRule() {
   ShownForm shown;
   TForm1& form = shown.form;
-  QCOMPARE(form.frameGeometry().size(), kNarrow);
+  QCOMPARE(ClientSize(form), kNarrow);
   const QPoint leftEdge = form.frameGeometry().topLeft();
 
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
   QVERIFY(form.CheckBox1->isChecked());
-  QCOMPARE(form.frameGeometry().size(), kWide);
+  QCOMPARE(ClientSize(form), kWide);
   QCOMPARE(form.frameGeometry().topLeft(), leftEdge);
   QVERIFY(form.Memo2->isVisible());
   QVERIFY(form.Image1->isVisible());
 
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
-  QCOMPARE(form.frameGeometry().size(), kNarrow);
+  QCOMPARE(ClientSize(form), kNarrow);
   QVERIFY(!form.Memo2->isVisible());
   QVERIFY(!form.Image1->isVisible());
 
   // Ticked without a click, the box takes effect when the window is next activated.
   form.CheckBox1->setChecked(true);
-  QCOMPARE(form.frameGeometry().size(), kNarrow);
+  QCOMPARE(ClientSize(form), kNarrow);
   QWidget other;
   other.show();
   other.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&other));
-  QCOMPARE(form.frameGeometry().size(), kNarrow);
+  QCOMPARE(ClientSize(form), kNarrow);
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  QCOMPARE(form.frameGeometry().size(), kWide);
+  QCOMPARE(ClientSize(form), kWide);
   QVERIFY(form.Memo2->isVisible());
 }
 
@@ -283,7 +291,7 @@ void MainWindowTest::showFilesAndConvert() {
   QVERIFY(form.Edit1->isEnabled());
 
   form.Edit1->setText(outputName);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  ClickConvert(form);
 
   for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
   QCOMPARE(form.Memo1->toPlainText(), QString());
@@ -340,7 +348,7 @@ void MainWindowTest::commandFailures() {
   if (!outputName.isEmpty()) {
     QVERIFY(shown.errorBox.shown.empty());
     form.Edit1->setText(outputName);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ClickConvert(form);
   }
 
   QCOMPARE(shown.errorBox.shown.size(), std::size_t{1});
@@ -381,7 +389,7 @@ void MainWindowTest::resultsPaneCopiesSelectedLines() {
   ShownForm shown;
   TForm1& form = shown.form;
   QTest::mouseClick(form.Button3, Qt::LeftButton);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  ClickConvert(form);
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
   QCOMPARE(form.Memo2->model()->rowCount(), 3);
 

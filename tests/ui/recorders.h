@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ui/error_box.h"
+#include "ui/folder_chooser.h"
 #include "ui/main_window.h"
 #include "ui/shell.h"
 
@@ -21,9 +23,25 @@ struct ShellRequest {
 class RecordingShell : public brisolt::Shell {
  public:
   std::vector<ShellRequest> requests;
+  std::vector<ShellRequest> shownItems;  // operation "show item"
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override {
     requests.push_back({operation, address, owner, showMaximized});
+  }
+  void ShowItem(const QString& path, QWidget* owner) override {
+    shownItems.push_back({QStringLiteral("show item"), path, owner, false});
+  }
+};
+
+// Answers the folder chooser with the folder set in answer, and records where it started.
+class RecordingFolderChooser : public brisolt::FolderChooser {
+ public:
+  QString answer;
+  QStringList startedAt;
+  QString Choose(QWidget* owner, const QString& start) override {
+    Q_UNUSED(owner);
+    startedAt << start;
+    return answer;
   }
 };
 
@@ -55,6 +73,13 @@ inline void WhenModalShown(std::function<void(QWidget*)> act) {
     }
   });
   poll->start();
+}
+
+// Clicks Convert and waits for the run, which goes on a thread of its own, to end.
+inline void ClickConvert(brisolt::TForm1& form) {
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  for (int wait = 0; form.Converting() && wait < 30000; wait += 5) QTest::qWait(5);
+  if (form.Converting()) qFatal("Convert did not end");
 }
 
 // The main window with recorders in place of the shell and the error box, shown and active.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "conversion/convert_observer.h"
+
+namespace brisolt {
+
+// One line on stderr that tells how far a run has come: files, megabytes done of the total,
+// the rate and the time left. Shown where stderr is a terminal once the run has taken a
+// second, or from the start (Always), or never; rewritten in place and erased at the end.
+// Stops the run when an interrupt was caught.
+class ProgressLine final : public ConvertObserver {
+ public:
+  enum class Mode { Auto, Always, Never };
+
+  ProgressLine(Mode mode, std::FILE* stream);
+  ~ProgressLine() override;  // erases the line
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Progress(const ConvertProgress& progress) override;
+  bool CancelRequested() override;
+
+  void Erase();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  std::FILE* stream_;
+  bool enabled_;
+  Clock::duration showAfter_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastShown_;
+  std::size_t shownWidth_ = 0;
+};
+
+// The text of the line, for a run that has taken seconds so far.
+std::string ProgressText(const ConvertProgress& progress, double seconds);
+
+}  // namespace brisolt

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# brisolt's command line, before any window: command_line_tests.sh BRISOLT
+set -u
+brisolt=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+run() {  # run ARGS...: sets out, err, status; no display of any kind
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$brisolt" "$@" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  out=$(cat "$work/stdout")
+  err=$(cat "$work/stderr")
+}
+
+run --help
+check "--help without a display: status" 0 "$status"
+check "--help: first line" "Usage: brisolt [DIRECTORY]" "$(head -n1 "$work/stdout")"
+check "--help: stderr" "" "$err"
+run --version
+check "--version without a display" "0 brisolt 1.05 beta" "$status $out"
+
+run
+check "no display: status" 2 "$status"
+check "no display: message" \
+  "brisolt: No display: DISPLAY and WAYLAND_DISPLAY are not set (brisolt-convert converts without a window)" "$err"
+DISPLAY=:4093 "$brisolt" 2>"$work/stderr"
+check "a display that does not answer: status" 2 "$?"
+check "a display that does not answer: message" \
+  'brisolt: Cannot open the display ":4093": No such file or directory' "$(cat "$work/stderr")"
+
+run "$work/missing"
+check "missing DIRECTORY: status" 2 "$status"
+check "missing DIRECTORY: message" \
+  "brisolt: Cannot open the directory \"$work/missing\": No such file or directory" "$err"
+# A folder its user cannot read: root reads every folder, so the check runs as nobody.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$work/locked" && chmod 000 "$work/locked" && chmod 755 "$work"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$brisolt" "$work/locked" 2>"$work/stderr"
+  check "unreadable DIRECTORY: status" 2 "$?"
+  check "unreadable DIRECTORY: message" \
+    "brisolt: Cannot open the directory \"$work/locked\": Permission denied" "$(cat "$work/stderr")"
+fi
+run --frobnicate
+check "unknown option: status" 2 "$status"
+check "unknown option: message" 'brisolt: unknown option "--frobnicate" (see brisolt --help)' "$err"
+run "$work" "$work"
+check "two directories: status" 2 "$status"
+check "two directories: one line" 1 "$(wc -l <"$work/stderr")"
+
+# DIRECTORY becomes the working directory of the window.
+mkdir "$work/data"
+QT_QPA_PLATFORM=offscreen "$brisolt" "$work/data" 2>/dev/null &
+pid=$!
+for _ in $(seq 200); do
+  [ "$(readlink "/proc/$pid/cwd")" = "$work/data" ] && break
+  sleep 0.01
+done
+check "works in DIRECTORY" "$work/data" "$(readlink "/proc/$pid/cwd")"
+kill "$pid"
+wait "$pid" 2>/dev/null
+
+if [ "$failures" -eq 0 ]; then echo "passed"; else exit 1; fi

@@ -1,0 +1,191 @@
+// The folder the window works in: brought by a drop, the chooser or Ctrl+O; a listing is
+// converted where it was made; the output can be opened and shown in its folder.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "tests/ui/recorders.h"
+#include "tests/ui/scratch_directory.h"
+#include "ui/main_window.h"
+#include "ui/results_pane.h"
+
+using brisolt::TForm1;
+
+namespace {
+
+const QByteArray kAb01 =
+    "\"ab\",f2,f3,\"f4\",f5,f6,f7,f8,f9,f10\r\n\"ab\",x,y,\"z\",1,2,3,4,5,6\r\n";
+const QByteArray kAb01Output = "AB,D,F4,F7,F8,F9,F3,F10\r\nAB,D,Z,3,4,5,Y,6\r\n";
+
+// A second folder, apart from the working directory.
+class OtherFolder {
+ public:
+  OtherFolder() { Write("cd02.aqd", "\"cd\",1,2,\"3\",4,5,6,7,8,9\r\n"); }
+  QString path() const { return QDir(directory_.path()).canonicalPath(); }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(directory_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
+  }
+  QStringList Entries() const {
+    return QDir(directory_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+ private:
+  QTemporaryDir directory_;
+};
+
+void Drop(QWidget* target, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) qFatal("the drop was refused");
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+QStringList ActionTexts(const QWidget* widget) {
+  QStringList texts;
+  for (const QAction* action : widget->actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+}  // namespace
+
+class FolderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void folderBroughtIn_data();
+  void folderBroughtIn();
+  void folderThatCannotBeOpened();
+  void listingIsConvertedWhereItWasMade();
+  void outputAfterConvert();
+};
+
+void FolderTest::folderBroughtIn_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("folder dropped on the window") << "drop folder";
+  QTest::newRow("file dropped: its folder") << "drop file";
+  QTest::newRow("folder dropped on the output-name field") << "drop on Edit1";
+  QTest::newRow("Choose Folder in the file list's menu") << "choose";
+  QTest::newRow("Ctrl+O") << "ctrl+o";
+}
+
+void FolderTest::folderBroughtIn() {
+  QFETCH(QString, how);
+  ScratchDirectory start;
+  start.Write("ab01.aqd", kAb01);
+  OtherFolder other;
+  ShownForm shown;
+  TForm1& form = shown.form;
+  RecordingFolderChooser chooser;
+  chooser.answer = other.path();
+  form.SetFolderChooser(chooser);
+  QCOMPARE(form.Button3->toolTip(), start.path());
+  QCOMPARE(form.ListBox1->toolTip(), start.path());
+
+  if (how == "drop folder") Drop(&form, other.path());
+  if (how == "drop file") Drop(&form, other.path() + "/cd02.aqd");
+  if (how == "drop on Edit1") Drop(form.Edit1, other.path());
+  if (how == "choose") {
+    QCOMPARE(ActionTexts(form.ListBox1),
+             (QStringList{"Choose Folder\u2026", "Open Output", "Show Output in Folder"}));
+    form.ListBox1->actions().front()->trigger();
+  }
+  if (how == "ctrl+o") QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+
+  if (how == "choose" || how == "ctrl+o") QCOMPARE(chooser.startedAt, QStringList{start.path()});
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  QCOMPARE(QDir::currentPath(), other.path());
+  QCOMPARE(form.ListBox1->count(), 1);
+  QCOMPARE(form.ListBox1->item(0)->text(), QString("CD02.AQD"));
+  QCOMPARE(form.Memo1->toPlainText(), QString("1 \".aqd\" files"));
+  QCOMPARE(form.Edit1->text(), QString("output.txt"));
+  QCOMPARE(form.Button3->toolTip(), other.path());
+  QCOMPARE(form.ListBox1->toolTip(), other.path());
+}
+
+void FolderTest::folderThatCannotBeOpened() {
+  ScratchDirectory start;
+  start.Write("ab01.aqd", kAb01);
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  RecordingFolderChooser chooser;
+  form.SetFolderChooser(chooser);
+
+  chooser.answer.clear();  // the chooser closed without a choice
+  form.chooseFolderAction->trigger();
+  chooser.answer = start.path() + "/gone/away";
+  form.chooseFolderAction->trigger();
+
+  QCOMPARE(chooser.startedAt.size(), 2);
+  QCOMPARE(shown.errorBox.shown.size(), std::size_t{1});
+  QCOMPARE(shown.errorBox.shown.front().text,
+           QString("Cannot open the directory \"%1/gone\": No such file or directory.")
+               .arg(start.path()));
+  QCOMPARE(QDir::currentPath(), start.path());
+  QCOMPARE(form.ListBox1->item(0)->text(), QString("AB01.AQD"));
+}
+
+// Listed in one folder, converted after the working directory moved to another: the run
+// reads and writes where the listing was made.
+void FolderTest::listingIsConvertedWhereItWasMade() {
+  ScratchDirectory listed;
+  listed.Write("ab01.aqd", kAb01);
+  OtherFolder other;
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QDir::setCurrent(other.path());
+
+  ClickConvert(form);
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  QCOMPARE(listed.Read("output.txt"), kAb01Output);
+  QCOMPARE(other.Entries(), QStringList{"cd02.aqd"});
+  QCOMPARE(form.ListBox1->toolTip(), listed.path());
+  QCOMPARE(form.Button3->toolTip(), listed.path());  // set at the listing; refreshed on hover
+}
+
+void FolderTest::outputAfterConvert() {
+  ScratchDirectory directory;
+  directory.Write("ab01.aqd", kAb01);
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QVERIFY(!form.openOutputAction->isEnabled());
+  ClickConvert(form);
+
+  const QString output = directory.path() + "/output.txt";
+  QCOMPARE(form.Label1->toolTip(),
+           QString("%1\n2 lines, %2 bytes").arg(output).arg(kAb01Output.size()));
+  QCOMPARE(ActionTexts(form.Memo2),
+           (QStringList{"&Copy", "Select &All", "Open Output", "Show Output in Folder"}));
+  form.openOutputAction->trigger();
+  form.showOutputAction->trigger();
+  QCOMPARE(shown.shell.requests.size(), std::size_t{1});
+  QCOMPARE(shown.shell.requests.front().operation, QString("open"));
+  QCOMPARE(shown.shell.requests.front().address, QUrl::fromLocalFile(output).toString());
+  QCOMPARE(shown.shell.requests.front().owner, &form);
+  QCOMPARE(shown.shell.shownItems.size(), std::size_t{1});
+  QCOMPARE(shown.shell.shownItems.front().address, output);
+
+  // A failed run leaves nothing to open.
+  form.Edit1->setText("/dev/full");
+  ClickConvert(form);
+  QCOMPARE(shown.errorBox.shown.size(), std::size_t{1});
+  QCOMPARE(form.Label1->toolTip(), QString());
+  QVERIFY(!form.openOutputAction->isEnabled());
+  QVERIFY(!form.showOutputAction->isEnabled());
+}
+
+QTEST_MAIN(FolderTest)
+#include "folder_test.moc"

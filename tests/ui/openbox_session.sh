@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs a command on a fresh X server (Xvfb, on a free display number) under the openbox
+# window manager with a theme whose title bar is over 30 pixels tall, as many desktop themes
+# have: openbox_session.sh COMMAND [ARGS...]
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-openbox.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks the display number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A tall title bar: a 12-point title font with 8 pixels of padding above and below it.
+theme=$work/themes/BrisoltTall/openbox-3
+mkdir -p "$theme"
+cat >"$theme/themerc" <<'THEME'
+border.width: 4
+padding.width: 6
+padding.height: 8
+window.active.title.bg: flat solid
+window.active.title.bg.color: #3465a4
+window.inactive.title.bg: flat solid
+window.inactive.title.bg.color: #888a85
+window.active.label.text.color: #ffffff
+window.inactive.label.text.color: #eeeeec
+window.active.label.bg: parentrelative
+window.inactive.label.bg: parentrelative
+window.active.border.color: #204a87
+window.inactive.border.color: #555753
+window.active.button.unpressed.bg: parentrelative
+window.active.button.unpressed.image.color: #ffffff
+window.inactive.button.unpressed.bg: parentrelative
+window.inactive.button.unpressed.image.color: #eeeeec
+window.active.handle.bg: flat solid
+window.active.handle.bg.color: #3465a4
+window.inactive.handle.bg: flat solid
+window.inactive.handle.bg.color: #888a85
+window.handle.width: 4
+THEME
+cat >"$work/rc.xml" <<'RC'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme>
+    <name>BrisoltTall</name>
+    <titleLayout>NLIC</titleLayout>
+    <font place="ActiveWindow"><name>DejaVu Sans</name><size>12</size></font>
+    <font place="InactiveWindow"><name>DejaVu Sans</name><size>12</size></font>
+  </theme>
+  <focus><focusNew>yes</focusNew></focus>
+  <placement><policy>Smart</policy></placement>
+</openbox_config>
+RC
+XDG_DATA_HOME=$work XDG_CONFIG_HOME=$work/config HOME=$work \
+  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# The window manager is up once it names itself on the root window.
+for _ in $(seq 500); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.01
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+  { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+"$@"

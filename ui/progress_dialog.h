@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include "conversion/convert_observer.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace brisolt {
+
+// Shown over the main window while a long Convert runs: the file being read, files and
+// megabytes done of the total, and Cancel. Closing it or Escape cancels too.
+class ProgressDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ProgressDialog(QWidget* owner);
+
+  void Show(const ConvertProgress& progress);
+
+  QLabel* fileLabel;
+  QLabel* countLabel;
+  QProgressBar* bar;
+  QPushButton* cancelButton;
+
+ signals:
+  void cancelled();
+
+ protected:
+  void reject() override;
+};
+
+}  // namespace brisolt

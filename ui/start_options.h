@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace brisolt {
+
+// What brisolt's command line asks, read before any window exists: --help and --version
+// print and end the program, a bad option or DIRECTORY ends it with status 2.
+struct StartOptions {
+  std::optional<int> endWith;  // set: end the program now with this status
+  QString directory;           // the folder to work in; empty: the working directory
+};
+
+StartOptions ParseStartOptions(int argc, char** argv);
+
+// Why no window can be shown (no display set, or the display does not answer), or nothing.
+// Checked before the application object, which would abort the program instead.
+std::optional<std::string> DisplayProblem();
+
+}  // namespace brisolt
