@@ -18,8 +18,10 @@ class ResultWriter {
  public:
   ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
 
-  void Add(std::string_view record) {
-    const std::size_t size = WriteResultLine(record, line_);
+  // Adds the record's result line, unless it holds two markers or more and always is unset.
+  void Add(std::string_view record, bool always) {
+    const std::size_t size = ReshapeRecord(record, always, line_);
+    if (size == kNoResult) return;
     if (line_.size() < size + 2) line_.resize(size + 2);
     results_.Append(std::string_view(line_.data(), size));
     line_[size] = '\r';
@@ -41,15 +43,15 @@ bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shown
 // holds fewer than two markers; the last line always is, unless it is the only one.
 void ConvertRecords(InputFile& input, std::string_view current, ResultWriter& writer) {
   if (input.AtEnd()) {
-    if (CountMissingValues(current) < 2) writer.Add(current);
+    writer.Add(current, false);
     return;
   }
   for (;;) {
-    if (CountMissingValues(current) < 2) writer.Add(current);
+    writer.Add(current, false);
     current = input.ReadLine();
     if (input.AtEnd()) break;
   }
-  writer.Add(current);
+  writer.Add(current, true);
 }
 
 }  // namespace
