@@ -39,13 +39,15 @@ cp "$scratch/reference.out" "$scratch/replaced.out"
 
 # Each tool through the same small shell, so that they all pay the same start-up.
 run_brisolt() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$1" "$scratch/set1"; }
+# The same with the reshaping on the reading thread, to show what the worker thread brings.
+run_onethread() { BRISOLT_PIPELINE=0 run_brisolt "$1"; }
 run_cat() { sh -c 'out=$1; shift; exec cat "$@" >"$out"' sh "$1" "${files[@]}"; }
 run_mawk() { sh -c 'out=$1; shift; exec mawk -f "$@" >"$out"' sh "$1" "$root/bench/reshape.awk" "${files[@]}"; }
 run_dd() { sh -c 'exec dd if="$1" of="$2" bs=1M conv=fsync status=none' sh "$scratch/reference.out" "$1"; }
 # The replacing run writes over the output that the round before left, which is already on
 # the disk like every file here once the sync before a run is done.
 run_replace() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$scratch/replaced.out" "$scratch/set1"; }
-tools=(brisolt cat mawk replace dd)
+tools=(brisolt cat mawk replace dd onethread)
 
 declare -A times
 for ((round = 1; round <= rounds; round++)); do
@@ -57,7 +59,7 @@ for ((round = 1; round <= rounds; round++)); do
     "run_$tool" "$output"
     end=$EPOCHREALTIME
     times[$tool]+=" $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')"
-    if [ "$tool" = brisolt ] && ! cmp -s "$scratch/reference.out" "$output"; then
+    if [[ $tool == brisolt || $tool == onethread ]] && ! cmp -s "$scratch/reference.out" "$output"; then
       echo "brisolt-convert's output differs from its first" >&2
       exit 1
     fi
@@ -76,6 +78,7 @@ label() {
     mawk) echo "mawk reshape.awk > new file" ;;
     replace) echo "brisolt-convert, replacing" ;;
     dd) echo "dd conv=fsync of $out_bytes bytes" ;;
+    onethread) echo "brisolt-convert, one thread" ;;
   esac
 }
 for tool in "${tools[@]}"; do
@@ -92,6 +95,8 @@ figure "brisolt-convert new output / cat into a new file" "${med[brisolt]}" "${m
 figure "brisolt-convert replacing / dd conv=fsync, output's size" "${med[replace]}" "${med[dd]}" "at most 1.25 x" le 1.25
 figure "mawk (bench/reshape.awk) / brisolt-convert, new output" "${med[mawk]}" "${med[brisolt]}" "at least 15 x" ge 15
 awk -v b="$bytes" -v t="${med[brisolt]}" 'BEGIN { printf "brisolt-convert throughput: %.1f MB/s of input\n", b / 1e6 / t }'
+awk -v a="${med[onethread]}" -v b="${med[brisolt]}" 'BEGIN {
+  printf "reshaping on a worker thread: one-thread run / run with the worker %.2f x\n", a / b }'
 
 peak_kb() {
   /usr/bin/time -v "$convert" -o "$scratch/out/peak.out" "$1" 2>&1 >/dev/null |

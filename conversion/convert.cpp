@@ -3,7 +3,7 @@
 #include "conversion/conversion_error.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
-#include "conversion/record.h"
+#include "conversion/record_pipeline.h"
 #include "conversion/text.h"
 
 namespace brisolt {
@@ -14,44 +14,23 @@ std::string PathIn(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-class ResultWriter {
- public:
-  ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
-
-  // Adds the record's result line, unless it holds two markers or more and always is unset.
-  void Add(std::string_view record, bool always) {
-    const std::size_t size = ReshapeRecord(record, always, line_);
-    if (size == kNoResult) return;
-    if (line_.size() < size + 2) line_.resize(size + 2);
-    results_.Append(std::string_view(line_.data(), size));
-    line_[size] = '\r';
-    line_[size + 1] = '\n';
-    output_.Write(std::string_view(line_.data(), size + 2));
-  }
-
- private:
-  ResultsList& results_;
-  OutputFile& output_;
-  std::string line_;  // reused for every line, never shrinks
-};
-
 bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shownName) {
   return AsciiUppercase(Substring(firstLine, 2, 2)) == Substring(shownName, 1, 2);
 }
 
 // The first line is the first record too. Every line but the last is converted when it
 // holds fewer than two markers; the last line always is, unless it is the only one.
-void ConvertRecords(InputFile& input, std::string_view current, ResultWriter& writer) {
+void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& records) {
   if (input.AtEnd()) {
-    writer.Add(current, false);
+    records.Add(current, false);
     return;
   }
   for (;;) {
-    writer.Add(current, false);
+    records.Add(current, false);
     current = input.ReadLine();
     if (input.AtEnd()) break;
   }
-  writer.Add(current, true);
+  records.Add(current, true);
 }
 
 }  // namespace
@@ -67,25 +46,33 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   long errors = 0;
 
   OutputFile output(PathIn(workingDirectory, views.outputName), views.outputName);
-  ResultWriter writer(views.results, output);
+  RecordPipeline records(views.results, output);
 
   const std::size_t count = views.fileList.size();
-  for (std::size_t j = 0; j < count; ++j) {
-    const FileListEntry& entry = views.fileList[j];
-    if (entry.nameOnDisk.empty()) {
-      throw ConversionError("The file list holds an empty entry: no file to convert");
+  try {
+    for (std::size_t j = 0; j < count; ++j) {
+      const FileListEntry& entry = views.fileList[j];
+      if (entry.nameOnDisk.empty()) {
+        throw ConversionError("The file list holds an empty entry: no file to convert");
+      }
+      InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
+      const std::string_view first = input.ReadLine();
+      if (PassesFirstRecordCheck(first, entry.shownName)) {
+        ConvertRecords(input, first, records);
+      } else {
+        views.errorList.push_back(entry.shownName);
+        ++errors;
+        views.statusText = "Errors in " + std::to_string(errors) + " files";
+      }
+      input.Close();
     }
-    InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
-    const std::string_view first = input.ReadLine();
-    if (PassesFirstRecordCheck(first, entry.shownName)) {
-      ConvertRecords(input, first, writer);
-    } else {
-      views.errorList.push_back(entry.shownName);
-      ++errors;
-      views.statusText = "Errors in " + std::to_string(errors) + " files";
-    }
-    input.Close();
+  } catch (...) {
+    // The lines read before the failure are reshaped first, as a run one line at a time
+    // would have done; a failure of that reshaping came earlier and is thrown instead.
+    records.Abandon();
+    throw;
   }
+  records.Finish();
   if (errors == 0) views.statusText = "No errors found";
   output.Commit();
 }

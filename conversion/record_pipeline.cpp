@@ -1,0 +1,148 @@
+#include "conversion/record_pipeline.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "conversion/output_file.h"
+#include "conversion/record.h"
+#include "conversion/results_list.h"
+
+namespace brisolt {
+namespace {
+
+constexpr std::size_t kBatchBytes = 256 * 1024;
+constexpr std::size_t kBatchesQueued = 2;
+
+// A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
+// on one thread, to measure what the worker brings.
+bool UseWorker() {
+  if (const char* setting = std::getenv("BRISOLT_PIPELINE")) {
+    if (std::strcmp(setting, "0") == 0) return false;
+  }
+  return std::thread::hardware_concurrency() >= 2;
+}
+
+}  // namespace
+
+RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
+    : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
+  filling_->bytes.reserve(kBatchBytes);
+  if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
+}
+
+RecordPipeline::~RecordPipeline() {
+  if (!worker_.joinable()) return;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void RecordPipeline::Add(std::string_view record, bool always) {
+  if (!worker_.joinable()) return Put(record, always);
+  Batch& batch = *filling_;
+  if (!batch.lines.empty() && batch.bytes.size() + record.size() > kBatchBytes) {
+    HandOver();
+    return Add(record, always);
+  }
+  batch.lines.push_back({batch.bytes.size(), record.size(), always});
+  batch.bytes.append(record);
+}
+
+void RecordPipeline::Put(std::string_view record, bool always) {
+  const std::size_t size = ReshapeRecord(record, always, line_);
+  if (size == kNoResult) return;
+  if (line_.size() < size + 2) line_.resize(size + 2);
+  results_.Append(std::string_view(line_.data(), size));
+  line_[size] = '\r';
+  line_[size + 1] = '\n';
+  output_.Write(std::string_view(line_.data(), size + 2));
+}
+
+void RecordPipeline::Reshape(const Batch& batch) {
+  for (const Batch::Line& record : batch.lines) {
+    Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always);
+  }
+}
+
+// Queues the batch being filled and takes a spare one, waiting while the queue is full.
+void RecordPipeline::HandOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
+  if (failure_) {
+    // The worker stopped: what it met comes first, and nothing more is reshaped.
+    filling_->bytes.clear();
+    filling_->lines.clear();
+    std::rethrow_exception(failure_);
+  }
+  queued_.push_back(std::move(filling_));
+  if (spare_.empty()) {
+    filling_ = std::make_unique<Batch>();
+    filling_->bytes.reserve(kBatchBytes);
+  } else {
+    filling_ = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void RecordPipeline::Wait() {
+  if (!worker_.joinable()) return;
+  if (!filling_->lines.empty()) HandOver();
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void RecordPipeline::Finish() { Wait(); }
+
+void RecordPipeline::Abandon() {
+  if (!worker_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  // The lines still in the batch being filled were added before the caller's failure, so
+  // they belong in the results as a one-thread run would have put them there.
+  lock.unlock();
+  Reshape(*filling_);
+  filling_->bytes.clear();
+  filling_->lines.clear();
+}
+
+void RecordPipeline::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+    if (queued_.empty()) return;
+    std::unique_ptr<Batch> batch = std::move(queued_.front());
+    queued_.pop_front();
+    working_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      Reshape(*batch);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    batch->bytes.clear();
+    batch->lines.clear();
+    lock.lock();
+    working_ = false;
+    spare_.push_back(std::move(batch));
+    if (failure) {
+      failure_ = failure;
+      queued_.clear();
+    }
+    changed_.notify_all();
+    if (failure_) {
+      // Nothing more is taken; wait to be stopped.
+      changed_.wait(lock, [this] { return stopping_; });
+      return;
+    }
+  }
+}
+
+}  // namespace brisolt
