@@ -46,6 +46,10 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   long errors = 0;
 
   OutputFile output(PathIn(workingDirectory, views.outputName), views.outputName);
+  // The window's list reads its lines back from the output instead of keeping them twice.
+  if (views.results.storage() == ResultsList::Storage::KeepLines) {
+    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
+  }
   RecordPipeline records(views.results, output);
 
   const std::size_t count = views.fileList.size();
@@ -70,6 +74,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
     // The lines read before the failure are reshaped first, as a run one line at a time
     // would have done; a failure of that reshaping came earlier and is thrown instead.
     records.Abandon();
+    output.WriteOutBuffered();
     throw;
   }
   records.Finish();

@@ -150,6 +150,18 @@ void OutputFile::Write(std::string_view bytes) {
   buffer_.append(bytes);
 }
 
+int OutputFile::OpenForReadingBack() const {
+  if (temporary_.empty() || !failure_.empty()) return -1;
+  return ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+void OutputFile::WriteOutBuffered() {
+  if (failure_.empty()) Flush();
+  if (writer_) {
+    if (const int error = writer_->Finish()) Fail("write", error);
+  }
+}
+
 void OutputFile::Flush() {
   if (!writer_) return;
   if (const int error = writer_->Hand(buffer_)) Fail("write", error);

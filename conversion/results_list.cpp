@@ -1,10 +1,14 @@
 #include "conversion/results_list.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace brisolt {
 namespace {
@@ -42,10 +46,60 @@ std::uint64_t& ResultsList::Entry(std::size_t i) const {
   return index_[i / kIndexChunk].get()[i % kIndexChunk];
 }
 
+ResultsList::~ResultsList() { CloseFile(); }
+
+ResultsList::ResultsList(ResultsList&& other) noexcept { *this = std::move(other); }
+
+ResultsList& ResultsList::operator=(ResultsList&& other) noexcept {
+  if (this == &other) return *this;
+  if (nextBlock_.valid()) nextBlock_.wait();
+  CloseFile();
+  storage_ = other.storage_;
+  count_ = std::exchange(other.count_, 0);
+  file_ = std::exchange(other.file_, -1);
+  fileEnd_ = std::exchange(other.fileEnd_, 0);
+  blocks_ = std::move(other.blocks_);
+  index_ = std::move(other.index_);
+  nextBlock_ = std::move(other.nextBlock_);
+  return *this;
+}
+
+void ResultsList::CloseFile() {
+  if (file_ >= 0) ::close(file_);
+  file_ = -1;
+  fileEnd_ = 0;
+  readBack_ = std::string();
+}
+
+void ResultsList::ReadLinesBackFrom(int file) {
+  if (file < 0) return;
+  if (storage_ != Storage::KeepLines || count_ != 0) {
+    ::close(file);
+    return;
+  }
+  CloseFile();
+  file_ = file;
+}
+
+void ResultsList::AppendIndexEntry(std::uint64_t entry) {
+  const std::size_t i = count_;
+  if (i % kIndexChunk == 0) {
+    std::size_t size = kIndexChunk * sizeof(std::uint64_t);
+    index_.emplace_back(static_cast<std::uint64_t*>(AllocateLarge(size)));
+  }
+  Entry(i) = entry;
+  ++count_;
+}
+
 void ResultsList::Append(std::string_view line) {
   const std::size_t i = count_;
   if (storage_ == Storage::CountOnly) {
     ++count_;
+    return;
+  }
+  if (file_ >= 0) {
+    AppendIndexEntry(fileEnd_);
+    fileEnd_ += line.size() + 2;
     return;
   }
 
@@ -82,7 +136,26 @@ void ResultsList::StartNewBlock(std::size_t lineSize) {
   }
 }
 
+// Reads the line with its CR LF, so that a line whose bytes were changed under it is seen.
+std::string_view ResultsList::LineReadBack(std::size_t i) const {
+  const std::uint64_t start = Entry(i);
+  const std::uint64_t end = i + 1 < count_ ? Entry(i + 1) : fileEnd_;
+  const auto size = static_cast<std::size_t>(end - start);
+  if (readBack_.size() < size) readBack_.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(file_, readBack_.data() + got, size - got,
+                              static_cast<off_t>(start + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    got += static_cast<std::size_t>(n);
+  }
+  if (readBack_[size - 2] != '\r' || readBack_[size - 1] != '\n') return {};
+  return std::string_view(readBack_.data(), size - 2);
+}
+
 std::string_view ResultsList::Line(std::size_t i) const {
+  if (file_ >= 0) return LineReadBack(i);
   const std::uint64_t entry = Entry(i);
   const std::size_t blockNumber = entry >> kOffsetBits;
   const Block& block = blocks_[blockNumber];
@@ -97,6 +170,7 @@ std::string_view ResultsList::Line(std::size_t i) const {
 
 void ResultsList::Clear() {
   if (nextBlock_.valid()) nextBlock_.wait();
+  CloseFile();
   count_ = 0;
   blocks_.clear();
   index_.clear();
