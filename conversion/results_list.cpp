@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdlib>
@@ -18,6 +19,9 @@ constexpr std::size_t kBlockSize = 4 << 20;
 constexpr std::size_t kIndexChunk = kBlockSize / sizeof(std::uint64_t);  // lines per chunk
 constexpr int kOffsetBits = 40;
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+constexpr std::size_t kSizesChunk = 1 << 20;
+constexpr std::size_t kLinesPerStart = 64;
+constexpr std::uint8_t kLongLine = 255;
 
 // Memory for many lines. Asked for in huge pages where the system has them: a million lines
 // touch thousands of ordinary pages, and each first touch costs a fault.
@@ -58,6 +62,9 @@ ResultsList& ResultsList::operator=(ResultsList&& other) noexcept {
   count_ = std::exchange(other.count_, 0);
   file_ = std::exchange(other.file_, -1);
   fileEnd_ = std::exchange(other.fileEnd_, 0);
+  sizes_ = std::move(other.sizes_);
+  longSizes_ = std::move(other.longSizes_);
+  starts_ = std::move(other.starts_);
   blocks_ = std::move(other.blocks_);
   index_ = std::move(other.index_);
   nextBlock_ = std::move(other.nextBlock_);
@@ -68,6 +75,9 @@ void ResultsList::CloseFile() {
   if (file_ >= 0) ::close(file_);
   file_ = -1;
   fileEnd_ = 0;
+  sizes_.clear();
+  longSizes_.clear();
+  starts_.clear();
   readBack_ = std::string();
 }
 
@@ -81,14 +91,22 @@ void ResultsList::ReadLinesBackFrom(int file) {
   file_ = file;
 }
 
-void ResultsList::AppendIndexEntry(std::uint64_t entry) {
+void ResultsList::AppendReadBack(std::size_t size) {
   const std::size_t i = count_;
-  if (i % kIndexChunk == 0) {
-    std::size_t size = kIndexChunk * sizeof(std::uint64_t);
-    index_.emplace_back(static_cast<std::uint64_t*>(AllocateLarge(size)));
-  }
-  Entry(i) = entry;
+  if (i % kSizesChunk == 0) sizes_.emplace_back(new std::uint8_t[kSizesChunk]);
+  if (i % kLinesPerStart == 0) starts_.push_back(fileEnd_);
+  if (size >= kLongLine) longSizes_.emplace_back(i, size);
+  sizes_.back()[i % kSizesChunk] = static_cast<std::uint8_t>(size < kLongLine ? size : kLongLine);
+  fileEnd_ += size + 2;
   ++count_;
+}
+
+std::uint64_t ResultsList::ReadBackSize(std::size_t i) const {
+  const std::uint8_t size = sizes_[i / kSizesChunk][i % kSizesChunk];
+  if (size < kLongLine) return size;
+  const auto long_ = std::lower_bound(longSizes_.begin(), longSizes_.end(),
+                                      std::make_pair(i, std::uint64_t{0}));
+  return long_->second;
 }
 
 void ResultsList::Append(std::string_view line) {
@@ -97,11 +115,7 @@ void ResultsList::Append(std::string_view line) {
     ++count_;
     return;
   }
-  if (file_ >= 0) {
-    AppendIndexEntry(fileEnd_);
-    fileEnd_ += line.size() + 2;
-    return;
-  }
+  if (file_ >= 0) return AppendReadBack(line.size());
 
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size()) {
     StartNewBlock(line.size());
@@ -138,9 +152,9 @@ void ResultsList::StartNewBlock(std::size_t lineSize) {
 
 // Reads the line with its CR LF, so that a line whose bytes were changed under it is seen.
 std::string_view ResultsList::LineReadBack(std::size_t i) const {
-  const std::uint64_t start = Entry(i);
-  const std::uint64_t end = i + 1 < count_ ? Entry(i + 1) : fileEnd_;
-  const auto size = static_cast<std::size_t>(end - start);
+  std::uint64_t start = starts_[i / kLinesPerStart];
+  for (std::size_t j = i - i % kLinesPerStart; j < i; ++j) start += ReadBackSize(j) + 2;
+  const auto size = static_cast<std::size_t>(ReadBackSize(i) + 2);
   if (readBack_.size() < size) readBack_.resize(size);
   std::size_t got = 0;
   while (got < size) {

@@ -14,7 +14,7 @@ namespace brisolt {
 // a line, so that a million of them cost little more than their bytes and little time to
 // store. A list that only counts keeps no line, for runs whose results go to the output file
 // alone. A list that keeps its lines may instead read them back from the output file as it
-// is written, keeping only where each line starts there.
+// is written, keeping only a byte a line for its size and where every 64th line starts.
 class ResultsList {
  public:
   enum class Storage { KeepLines, CountOnly };
@@ -61,14 +61,20 @@ class ResultsList {
 
   std::uint64_t& Entry(std::size_t i) const;
 
-  void AppendIndexEntry(std::uint64_t entry);
+  void AppendReadBack(std::size_t size);
+  std::uint64_t ReadBackSize(std::size_t i) const;
   std::string_view LineReadBack(std::size_t i) const;
   void CloseFile();
 
   Storage storage_;
   std::size_t count_ = 0;
   int file_ = -1;
-  std::uint64_t fileEnd_ = 0;       // where the next line will start in file_
+  std::uint64_t fileEnd_ = 0;  // where the next line will start in file_
+  // For lines read back: each line's size, kLongLine for one of that size or more, whose
+  // size is then in longSizes_ by its number; and where every 64th line starts.
+  std::vector<std::unique_ptr<std::uint8_t[]>> sizes_;
+  std::vector<std::pair<std::size_t, std::uint64_t>> longSizes_;
+  std::vector<std::uint64_t> starts_;
   mutable std::string readBack_;  // the line last read back from file_
   std::vector<Block> blocks_;
   // Where each line starts: its block in the high bits, its offset there in the low ones.

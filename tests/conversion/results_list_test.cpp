@@ -54,7 +54,12 @@ TEST(ResultsListTest, ACountingListOnlyCounts) {
 class ReadBackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 2000; ++i) lines_.push_back(i % 100 == 0 ? "" : "line " + std::to_string(i));
+    // Empty lines, and lines of 255 bytes and more among them, which are counted apart.
+    for (int i = 0; i < 2000; ++i) {
+      std::string line = i % 100 == 0 ? "" : "line " + std::to_string(i);
+      if (i % 300 == 150) line.resize(i == 1950 ? 100000 : 250 + i % 7, 'w');
+      lines_.push_back(line);
+    }
     std::string text;
     for (const auto& line : lines_) text += line + "\r\n";
     dir_.Write("out.txt", text);
