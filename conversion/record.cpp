@@ -193,7 +193,7 @@ inline char* PutSpanUppercase(char* to, const char* from, std::ptrdiff_t n, cons
 // The usual record, with nine commas: its pieces are whole, in line order but for field 3,
 // and fields 7, 8 and 9 stand together with the commas between them, so five moves do.
 std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t* c,
-                                    std::string& buffer) {
+                                    std::string& buffer, std::size_t at) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const std::ptrdiff_t n1 = c[1] > 3 ? c[1] - 3 : 0;
@@ -203,8 +203,8 @@ std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t*
   std::string_view f10(begin + c[9], line.size() - static_cast<std::size_t>(c[9]));
   if (f10 == kMissingValue) f10 = "0";
   const std::size_t size = static_cast<std::size_t>(n1 + n4 + n789 + n3) + f10.size() + 6;
-  if (buffer.size() < size + kCopySlack) buffer.resize(size + kCopySlack);
-  char* to = buffer.data();
+  if (buffer.size() < at + size + kCopySlack) buffer.resize(at + size + kCopySlack);
+  char* to = buffer.data() + at;
   to = PutSpanUppercase(to, begin + 1, n1, end);
   to = Put(to, ",D,");
   to = PutSpanUppercase(to, begin + c[3] + 1, n4, end);
@@ -219,19 +219,19 @@ std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t*
 #endif
 
 std::size_t WriteResult(std::string_view line, const RecordScan& scan, SimdPath path,
-                        std::string& buffer) {
+                        std::string& buffer, std::size_t at) {
 #if defined(__SSE2__)
   if (path != SimdPath::Plain && scan.comma[9] != 0) {
-    return WriteResultOfFullRecord(line, scan.comma, buffer);
+    return WriteResultOfFullRecord(line, scan.comma, buffer, at);
   }
 #endif
   const Pieces pieces = CutRecord(line, scan);
   const std::size_t size = SizeOf(pieces);
-  if (buffer.size() < size + kCopySlack) buffer.resize(size + kCopySlack);
+  if (buffer.size() < at + size + kCopySlack) buffer.resize(at + size + kCopySlack);
   if (path == SimdPath::Plain) {
-    AssembleUppercase<false>(pieces, line, buffer.data());
+    AssembleUppercase<false>(pieces, line, buffer.data() + at);
   } else {
-    AssembleUppercase<true>(pieces, line, buffer.data());
+    AssembleUppercase<true>(pieces, line, buffer.data() + at);
   }
   return size;
 }
@@ -256,14 +256,15 @@ std::string ConvertRecord(std::string_view line) {
 std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
   RecordScan scan;
   const SimdPath path = ScanRecord(line, 0, scan);
-  return WriteResult(line, scan, path, buffer);
+  return WriteResult(line, scan, path, buffer, 0);
 }
 
-std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer) {
+std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
+                          std::size_t at) {
   RecordScan scan;
   const SimdPath path = ScanRecord(line, 2, scan);
   if (scan.markers >= 2 && !always) return kNoResult;
-  return WriteResult(line, scan, path, buffer);
+  return WriteResult(line, scan, path, buffer, at);
 }
 
 }  // namespace brisolt

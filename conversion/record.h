@@ -20,8 +20,10 @@ std::string ConvertRecord(std::string_view line);
 std::size_t WriteResultLine(std::string_view line, std::string& buffer);
 
 // The run's work on one record line in one pass: the result line as WriteResultLine writes
-// it, where the line holds fewer than two markers or always is set; kNoResult otherwise.
+// it, but from buffer[at] on, where the line holds fewer than two markers or always is set;
+// kNoResult otherwise. The bytes past the result may be overwritten.
 constexpr std::size_t kNoResult = static_cast<std::size_t>(-1);
-std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer);
+std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
+                          std::size_t at = 0);
 
 }  // namespace brisolt

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchesQueued = 2;
+constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 
 // A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
 // on one thread, to measure what the worker brings.
@@ -51,14 +52,21 @@ void RecordPipeline::Add(std::string_view record, bool always) {
   batch.bytes.append(record);
 }
 
+// Result lines go straight into a block of the output, which is handed on when full.
 void RecordPipeline::Put(std::string_view record, bool always) {
-  const std::size_t size = ReshapeRecord(record, always, line_);
+  const std::size_t size = ReshapeRecord(record, always, block_, used_);
   if (size == kNoResult) return;
-  if (line_.size() < size + 2) line_.resize(size + 2);
-  results_.Append(std::string_view(line_.data(), size));
-  line_[size] = '\r';
-  line_[size + 1] = '\n';
-  output_.Write(std::string_view(line_.data(), size + 2));
+  if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);
+  results_.Append(std::string_view(block_.data() + used_, size));
+  block_[used_ + size] = '\r';
+  block_[used_ + size + 1] = '\n';
+  used_ += size + 2;
+  if (used_ >= kOutputBlockBytes) WriteOutBlock();
+}
+
+void RecordPipeline::WriteOutBlock() {
+  output_.Write(std::string_view(block_.data(), used_));
+  used_ = 0;
 }
 
 void RecordPipeline::Reshape(const Batch& batch) {
@@ -97,10 +105,13 @@ void RecordPipeline::Wait() {
   if (failure_) std::rethrow_exception(failure_);
 }
 
-void RecordPipeline::Finish() { Wait(); }
+void RecordPipeline::Finish() {
+  Wait();
+  WriteOutBlock();
+}
 
 void RecordPipeline::Abandon() {
-  if (!worker_.joinable()) return;
+  if (!worker_.joinable()) return WriteOutBlock();
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
   if (failure_) std::rethrow_exception(failure_);
@@ -110,6 +121,7 @@ void RecordPipeline::Abandon() {
   Reshape(*filling_);
   filling_->bytes.clear();
   filling_->lines.clear();
+  WriteOutBlock();
 }
 
 void RecordPipeline::Run() {

@@ -52,13 +52,15 @@ class RecordPipeline {
 
   void Put(std::string_view record, bool always);
   void Reshape(const Batch& batch);
+  void WriteOutBlock();
   void HandOver();
   void Wait();
   void Run();
 
   ResultsList& results_;
   OutputFile& output_;
-  std::string line_;  // the worker's result line, reused for every line
+  std::string block_;      // result lines for the output, made by the worker
+  std::size_t used_ = 0;  // how much of block_ they fill
   std::unique_ptr<Batch> filling_;
 
   std::mutex mutex_;
