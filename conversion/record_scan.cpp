@@ -51,6 +51,10 @@ class ChunkTaker {
     lastSlash_ = masks.slash;
   }
 
+  // Whether a marker can end in a chunk whose N bytes n marks, or start there: without an N
+  // here or at the end of the chunk before, its slashes and A bytes need not be looked at.
+  bool MayHoldMarker(std::uint64_t n) const { return (n | (lastN_ >> (kWidth - 2))) != 0; }
+
   bool Done(std::size_t markerLimit) const {
     return next_ > kCommasKept && markers_ >= markerLimit;
   }
@@ -92,11 +96,17 @@ std::uint64_t MaskOf(__m128i low, __m128i high, char byte) {
   return lowBits | (std::uint64_t{highBits} << 16);
 }
 
-Masks LoadMasks(const char* at) {
+Masks LoadCommasAndN(const char* at) {
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-  return {MaskOf(low, high, ','), MaskOf(low, high, 'N'), MaskOf(low, high, '/'),
-          MaskOf(low, high, 'A')};
+  return {MaskOf(low, high, ','), MaskOf(low, high, 'N'), 0, 0};
+}
+
+void LoadSlashesAndA(const char* at, Masks& masks) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+  masks.slash = MaskOf(low, high, '/');
+  masks.a = MaskOf(low, high, 'A');
 }
 
 #include "conversion/record_scan_chunks.inc"
@@ -118,9 +128,15 @@ std::uint64_t MaskOf(__m256i chars, char byte) {
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(byte))));
 }
 
-Masks LoadMasks(const char* at) {
+Masks LoadCommasAndN(const char* at) {
   const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  return {MaskOf(chars, ','), MaskOf(chars, 'N'), MaskOf(chars, '/'), MaskOf(chars, 'A')};
+  return {MaskOf(chars, ','), MaskOf(chars, 'N'), 0, 0};
+}
+
+void LoadSlashesAndA(const char* at, Masks& masks) {
+  const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  masks.slash = MaskOf(chars, '/');
+  masks.a = MaskOf(chars, 'A');
 }
 
 #include "conversion/record_scan_chunks.inc"
