@@ -192,38 +192,46 @@ inline char* PutSpanUppercase(char* to, const char* from, std::ptrdiff_t n, cons
 
 // The usual record, with nine commas: its pieces are whole, in line order but for field 3,
 // and fields 7, 8 and 9 stand together with the commas between them, so five moves do.
+// Bytes up to readableEnd may be read, past the line's own.
 std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t* c,
-                                    std::string& buffer, std::size_t at) {
+                                    const char* readableEnd, std::string& buffer,
+                                    std::size_t at) {
   const char* const begin = line.data();
-  const char* const end = begin + line.size();
   const std::ptrdiff_t n1 = c[1] > 3 ? c[1] - 3 : 0;
   const std::ptrdiff_t n4 = c[4] - c[3] > 3 ? c[4] - c[3] - 3 : 0;
   const std::ptrdiff_t n789 = c[9] - c[6] - 1;
   const std::ptrdiff_t n3 = c[3] - c[2] - 1;
-  std::string_view f10(begin + c[9], line.size() - static_cast<std::size_t>(c[9]));
-  if (f10 == kMissingValue) f10 = "0";
-  const std::size_t size = static_cast<std::size_t>(n1 + n4 + n789 + n3) + f10.size() + 6;
+  const std::ptrdiff_t n10 = static_cast<std::ptrdiff_t>(line.size()) - c[9];
+  const bool missing = n10 == 3 && std::memcmp(begin + c[9], kMissingValue.data(), 3) == 0;
+  const auto size = static_cast<std::size_t>(n1 + n4 + n789 + n3 + (missing ? 1 : n10) + 6);
   if (buffer.size() < at + size + kCopySlack) buffer.resize(at + size + kCopySlack);
   char* to = buffer.data() + at;
-  to = PutSpanUppercase(to, begin + 1, n1, end);
+  to = PutSpanUppercase(to, begin + 1, n1, readableEnd);
   to = Put(to, ",D,");
-  to = PutSpanUppercase(to, begin + c[3] + 1, n4, end);
+  to = PutSpanUppercase(to, begin + c[3] + 1, n4, readableEnd);
   *to++ = ',';
-  to = PutSpanUppercase(to, begin + c[6], n789, end);
+  to = PutSpanUppercase(to, begin + c[6], n789, readableEnd);
   *to++ = ',';
-  to = PutSpanUppercase(to, begin + c[2], n3, end);
+  to = PutSpanUppercase(to, begin + c[2], n3, readableEnd);
   *to++ = ',';
-  PutUppercase(to, f10);
+  if (missing) {
+    *to = '0';
+  } else {
+    PutSpanUppercase(to, begin + c[9], n10, readableEnd);
+  }
   return size;
 }
 #endif
 
 std::size_t WriteResult(std::string_view line, const RecordScan& scan, SimdPath path,
-                        std::string& buffer, std::size_t at) {
+                        std::string& buffer, std::size_t at, std::size_t readablePast) {
 #if defined(__SSE2__)
   if (path != SimdPath::Plain && scan.comma[9] != 0) {
-    return WriteResultOfFullRecord(line, scan.comma, buffer, at);
+    const char* const readableEnd = line.data() + line.size() + readablePast;
+    return WriteResultOfFullRecord(line, scan.comma, readableEnd, buffer, at);
   }
+#else
+  (void)readablePast;
 #endif
   const Pieces pieces = CutRecord(line, scan);
   const std::size_t size = SizeOf(pieces);
@@ -256,15 +264,15 @@ std::string ConvertRecord(std::string_view line) {
 std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
   RecordScan scan;
   const SimdPath path = ScanRecord(line, 0, scan);
-  return WriteResult(line, scan, path, buffer, 0);
+  return WriteResult(line, scan, path, buffer, 0, 0);
 }
 
 std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
-                          std::size_t at) {
+                          std::size_t at, std::size_t readablePast) {
   RecordScan scan;
   const SimdPath path = ScanRecord(line, 2, scan);
   if (scan.markers >= 2 && !always) return kNoResult;
-  return WriteResult(line, scan, path, buffer, at);
+  return WriteResult(line, scan, path, buffer, at, readablePast);
 }
 
 }  // namespace brisolt

@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchesQueued = 2;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
+// Bytes after the last line of a batch, so that the reshaping may read a little past any line.
+constexpr std::size_t kBatchPadding = 16;
 
 // A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
 // on one thread, to measure what the worker brings.
@@ -27,7 +29,7 @@ bool UseWorker() {
 
 RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
     : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
-  filling_->bytes.reserve(kBatchBytes);
+  filling_->bytes.reserve(kBatchBytes + kBatchPadding);
   if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
 }
 
@@ -42,7 +44,7 @@ RecordPipeline::~RecordPipeline() {
 }
 
 void RecordPipeline::Add(std::string_view record, bool always) {
-  if (!worker_.joinable()) return Put(record, always);
+  if (!worker_.joinable()) return Put(record, always, 0);
   Batch& batch = *filling_;
   if (!batch.lines.empty() && batch.bytes.size() + record.size() > kBatchBytes) {
     HandOver();
@@ -53,8 +55,8 @@ void RecordPipeline::Add(std::string_view record, bool always) {
 }
 
 // Result lines go straight into a block of the output, which is handed on when full.
-void RecordPipeline::Put(std::string_view record, bool always) {
-  const std::size_t size = ReshapeRecord(record, always, block_, used_);
+void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
+  const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
   if (size == kNoResult) return;
   if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);
   results_.Append(std::string_view(block_.data() + used_, size));
@@ -69,14 +71,17 @@ void RecordPipeline::WriteOutBlock() {
   used_ = 0;
 }
 
+// Every line of a batch has at least kBatchPadding bytes after it.
 void RecordPipeline::Reshape(const Batch& batch) {
   for (const Batch::Line& record : batch.lines) {
-    Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always);
+    Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always,
+        kBatchPadding);
   }
 }
 
 // Queues the batch being filled and takes a spare one, waiting while the queue is full.
 void RecordPipeline::HandOver() {
+  filling_->bytes.append(kBatchPadding, '\0');
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
   if (failure_) {
@@ -88,7 +93,7 @@ void RecordPipeline::HandOver() {
   queued_.push_back(std::move(filling_));
   if (spare_.empty()) {
     filling_ = std::make_unique<Batch>();
-    filling_->bytes.reserve(kBatchBytes);
+    filling_->bytes.reserve(kBatchBytes + kBatchPadding);
   } else {
     filling_ = std::move(spare_.back());
     spare_.pop_back();
@@ -118,6 +123,7 @@ void RecordPipeline::Abandon() {
   // The lines still in the batch being filled were added before the caller's failure, so
   // they belong in the results as a one-thread run would have put them there.
   lock.unlock();
+  filling_->bytes.append(kBatchPadding, '\0');
   Reshape(*filling_);
   filling_->bytes.clear();
   filling_->lines.clear();

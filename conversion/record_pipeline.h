@@ -50,7 +50,7 @@ class RecordPipeline {
     std::vector<Line> lines;
   };
 
-  void Put(std::string_view record, bool always);
+  void Put(std::string_view record, bool always, std::size_t readablePast);
   void Reshape(const Batch& batch);
   void WriteOutBlock();
   void HandOver();

@@ -240,9 +240,12 @@ TEST(DifferentialTest, RecordLinesAgreeWithTheRulesByteForByte) {
       std::string line = random.Line();
       if (i < 200) line = std::string(static_cast<std::size_t>(i), ',');  // every comma count
       // A copy in a block of its own size, so that a read past the line is caught by the
-      // address sanitizer.
-      std::unique_ptr<char[]> exact(new char[line.size() + 1]);
+      // address sanitizer; the run's own copies may be read sixteen bytes past, whatever
+      // those hold.
+      constexpr std::size_t kReadablePast = 16;
+      std::unique_ptr<char[]> exact(new char[line.size() + kReadablePast]);
       std::copy(line.begin(), line.end(), exact.get());
+      for (std::size_t j = 0; j < kReadablePast; ++j) exact[line.size() + j] = random.Byte(true);
       const std::string_view view(exact.get(), line.size());
 
       const std::size_t markers = RuleMarkers(line);
@@ -252,12 +255,13 @@ TEST(DifferentialTest, RecordLinesAgreeWithTheRulesByteForByte) {
       const std::size_t size = WriteResultLine(view, buffer);
       ASSERT_EQ(std::string(buffer.data(), size), RuleUppercase(converted)) << "line: " << line;
       const bool always = i % 2 == 0;
-      const std::size_t reshaped = ReshapeRecord(view, always, buffer);
+      const std::size_t at = random.Below(3) * 7;
+      const std::size_t reshaped = ReshapeRecord(view, always, buffer, at, (i / 2) % 2 * kReadablePast);
       if (markers >= 2 && !always) {
         ASSERT_EQ(reshaped, kNoResult) << "line: " << line;
       } else {
         ASSERT_NE(reshaped, kNoResult) << "line: " << line;
-        ASSERT_EQ(std::string(buffer.data(), reshaped), RuleUppercase(converted))
+        ASSERT_EQ(std::string(buffer.data() + at, reshaped), RuleUppercase(converted))
             << "line: " << line;
       }
     }
