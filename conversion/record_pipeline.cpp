@@ -13,8 +13,6 @@ namespace {
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchesQueued = 2;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
-// Bytes after the last line of a batch, so that the reshaping may read a little past any line.
-constexpr std::size_t kBatchPadding = 16;
 
 // A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
 // on one thread, to measure what the worker brings.
@@ -27,9 +25,12 @@ bool UseWorker() {
 
 }  // namespace
 
+RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
+  lines.reserve(kBatchBytes / 64);
+}
+
 RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
     : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
-  filling_->bytes.reserve(kBatchBytes + kBatchPadding);
   if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
 }
 
@@ -46,12 +47,17 @@ RecordPipeline::~RecordPipeline() {
 void RecordPipeline::Add(std::string_view record, bool always) {
   if (!worker_.joinable()) return Put(record, always, 0);
   Batch& batch = *filling_;
-  if (!batch.lines.empty() && batch.bytes.size() + record.size() > kBatchBytes) {
+  const std::size_t size = record.size();
+  if (!batch.lines.empty() && batch.used + size > kBatchBytes) {
     HandOver();
     return Add(record, always);
   }
-  batch.lines.push_back({batch.bytes.size(), record.size(), always});
-  batch.bytes.append(record);
+  if (batch.bytes.size() < batch.used + size + kBatchPadding) {
+    batch.bytes.resize(batch.used + size + kBatchPadding);
+  }
+  if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
+  batch.lines.push_back({batch.used, size, always});
+  batch.used += size;
 }
 
 // Result lines go straight into a block of the output, which is handed on when full.
@@ -71,7 +77,6 @@ void RecordPipeline::WriteOutBlock() {
   used_ = 0;
 }
 
-// Every line of a batch has at least kBatchPadding bytes after it.
 void RecordPipeline::Reshape(const Batch& batch) {
   for (const Batch::Line& record : batch.lines) {
     Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always,
@@ -81,19 +86,16 @@ void RecordPipeline::Reshape(const Batch& batch) {
 
 // Queues the batch being filled and takes a spare one, waiting while the queue is full.
 void RecordPipeline::HandOver() {
-  filling_->bytes.append(kBatchPadding, '\0');
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
   if (failure_) {
     // The worker stopped: what it met comes first, and nothing more is reshaped.
-    filling_->bytes.clear();
-    filling_->lines.clear();
+    filling_->Clear();
     std::rethrow_exception(failure_);
   }
   queued_.push_back(std::move(filling_));
   if (spare_.empty()) {
     filling_ = std::make_unique<Batch>();
-    filling_->bytes.reserve(kBatchBytes + kBatchPadding);
   } else {
     filling_ = std::move(spare_.back());
     spare_.pop_back();
@@ -123,10 +125,8 @@ void RecordPipeline::Abandon() {
   // The lines still in the batch being filled were added before the caller's failure, so
   // they belong in the results as a one-thread run would have put them there.
   lock.unlock();
-  filling_->bytes.append(kBatchPadding, '\0');
   Reshape(*filling_);
-  filling_->bytes.clear();
-  filling_->lines.clear();
+  filling_->Clear();
   WriteOutBlock();
 }
 
@@ -145,8 +145,7 @@ void RecordPipeline::Run() {
     } catch (...) {
       failure = std::current_exception();
     }
-    batch->bytes.clear();
-    batch->lines.clear();
+    batch->Clear();
     lock.lock();
     working_ = false;
     spare_.push_back(std::move(batch));

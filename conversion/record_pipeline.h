@@ -41,14 +41,24 @@ class RecordPipeline {
   void Abandon();
 
  private:
+  // Record lines side by side in bytes, each with at least kBatchPadding bytes after it.
   struct Batch {
+    Batch();
+    void Clear() {
+      used = 0;
+      lines.clear();
+    }
     std::string bytes;
+    std::size_t used = 0;  // how much of bytes the lines fill
     struct Line {
       std::size_t offset, size;
       bool always;
     };
     std::vector<Line> lines;
   };
+
+  // Bytes after each line of a batch, so that the reshaping may read a little past it.
+  static constexpr std::size_t kBatchPadding = 16;
 
   void Put(std::string_view record, bool always, std::size_t readablePast);
   void Reshape(const Batch& batch);
