@@ -1,67 +1,110 @@
 #!/usr/bin/env bash
-# Times brisolt-convert against cat and the same reshaping in mawk and gawk, on about
-# 1,000,000 record lines (70 MB) in 100 files, and measures its peak memory there and on a
-# set four times larger. Usage: bench/run.sh [BRISOLT_CONVERT]
+# Times brisolt-convert against cat, dd and the same reshaping in mawk on about 1,000,000
+# record lines (70 MB) in 100 files, and measures its peak memory there and on a set four
+# times larger. Every tool runs as a whole process; the tools take turns round by round and
+# the figures are medians over the rounds. Each run writes a file that did not exist before
+# (but for the replacing case), after the disk has taken in everything written until then,
+# so that no tool pays for another's write-back.
+# Usage: bench/run.sh [BRISOLT_CONVERT]   (rounds: BENCH_ROUNDS, default 7, at least 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" mawk gawk time
 convert=${1:-$root/build/brisolt-convert}
 [ -x "$convert" ] || { echo "build brisolt-convert first (scripts/build.sh)" >&2; exit 1; }
+rounds=${BENCH_ROUNDS:-7}
+[ "$rounds" -ge 7 ] || { echo "BENCH_ROUNDS must be at least 7" >&2; exit 1; }
 export LC_ALL=C
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/set1" "$scratch/set4"
+mkdir "$scratch/set1" "$scratch/set4" "$scratch/out"
 (cd "$scratch/set1" && mawk -v FILES=100 -v LINES=10000 -f "$root/bench/make_records.awk")
 (cd "$scratch/set4" && mawk -v FILES=100 -v LINES=40000 -f "$root/bench/make_records.awk")
-sync  # let the new files reach the disk before anything is timed
-bytes=$(cat "$scratch"/set1/*.AQD | wc -c)
-lines=$(cat "$scratch"/set1/*.AQD | tr -cd '\r' | wc -c)
-echo "Input: $lines record lines, $bytes bytes in 100 files"
-
-# Best wall time of three runs, in seconds. Each run writes a new output file: removing the
-# one before is not part of any tool's work. With an empty output name the file is kept.
-best_of_three() {
-  local output=$1 best="" start end t
-  shift
-  for _ in 1 2 3; do
-    [ -n "$output" ] && rm -f "$output"
-    sync
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    t=$(( end - start ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-
 cd "$scratch/set1"
 files=(*.AQD)
-t_brisolt=$(best_of_three "$scratch/brisolt.out" "$convert" -o "$scratch/brisolt.out" "$scratch/set1")
-t_replace=$(best_of_three "" "$convert" -o "$scratch/brisolt.out" "$scratch/set1")
-t_cat=$(best_of_three "$scratch/cat.out" sh -c 'cat "$@" > "$0"' "$scratch/cat.out" "${files[@]}")
-t_mawk=$(best_of_three "$scratch/mawk.out" sh -c 'mawk -f "$1" "$@" > "$0"' "$scratch/mawk.out" "$root/bench/reshape.awk" "${files[@]}")
-t_gawk=$(best_of_three "$scratch/gawk.out" sh -c 'gawk -f "$1" "$@" > "$0"' "$scratch/gawk.out" "$root/bench/reshape.awk" "${files[@]}")
+bytes=$(cat "${files[@]}" | wc -c)
+lines=$(cat "${files[@]}" | tr -cd '\r' | wc -c)
+echo "Input: $lines record lines, $bytes bytes in ${#files[@]} files"
 
-cmp -s "$scratch/brisolt.out" "$scratch/mawk.out" || { echo "mawk's output differs from brisolt-convert's" >&2; exit 1; }
-cmp -s "$scratch/brisolt.out" "$scratch/gawk.out" || { echo "gawk's output differs from brisolt-convert's" >&2; exit 1; }
-echo "Outputs of brisolt-convert, mawk and gawk are identical ($(wc -l < "$scratch/brisolt.out") result lines)"
+# The reference outputs, checked against each other before anything is timed.
+"$convert" -o "$scratch/reference.out" "$scratch/set1" >/dev/null
+mawk -f "$root/bench/reshape.awk" "${files[@]}" >"$scratch/mawk.out"
+gawk -f "$root/bench/reshape.awk" "${files[@]}" >"$scratch/gawk.out"
+cmp -s "$scratch/reference.out" "$scratch/mawk.out" || { echo "mawk's output differs from brisolt-convert's" >&2; exit 1; }
+cmp -s "$scratch/reference.out" "$scratch/gawk.out" || { echo "gawk's output differs from brisolt-convert's" >&2; exit 1; }
+out_bytes=$(wc -c <"$scratch/reference.out")
+echo "Outputs of brisolt-convert, mawk and gawk are identical ($(wc -l <"$scratch/reference.out") result lines, $out_bytes bytes)"
+rm -f "$scratch/mawk.out" "$scratch/gawk.out"
+cp "$scratch/reference.out" "$scratch/replaced.out"
 
-rate() { awk -v b="$bytes" -v t="$1" 'BEGIN { printf "%8.1f MB/s", b / 1e6 / t }'; }
-printf '%-16s %7ss  %s\n' brisolt-convert "$t_brisolt" "$(rate "$t_brisolt")" \
-  cat "$t_cat" "$(rate "$t_cat")" mawk "$t_mawk" "$(rate "$t_mawk")" gawk "$t_gawk" "$(rate "$t_gawk")"
-awk -v a="$t_mawk" -v b="$t_brisolt" 'BEGIN { printf "brisolt-convert / mawk throughput: %.1f x (target: at least 8 x)\n", a / b }'
-printf 'brisolt-convert replacing an earlier output, which it first syncs to disk: %ss  %s\n' \
-  "$t_replace" "$(rate "$t_replace")"
+# Each tool through the same small shell, so that they all pay the same start-up.
+run_brisolt() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$1" "$scratch/set1"; }
+# The same with the reshaping on the reading thread, to show what the worker thread brings.
+run_onethread() { BRISOLT_PIPELINE=0 run_brisolt "$1"; }
+run_cat() { sh -c 'out=$1; shift; exec cat "$@" >"$out"' sh "$1" "${files[@]}"; }
+run_mawk() { sh -c 'out=$1; shift; exec mawk -f "$@" >"$out"' sh "$1" "$root/bench/reshape.awk" "${files[@]}"; }
+run_dd() { sh -c 'exec dd if="$1" of="$2" bs=1M conv=fsync status=none' sh "$scratch/reference.out" "$1"; }
+# The replacing run writes over the output that the round before left, which is already on
+# the disk like every file here once the sync before a run is done.
+run_replace() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$scratch/replaced.out" "$scratch/set1"; }
+tools=(brisolt cat mawk replace dd onethread)
+
+declare -A times
+for ((round = 1; round <= rounds; round++)); do
+  for tool in "${tools[@]}"; do
+    rm -f "$scratch/out/"*
+    sync
+    output="$scratch/out/$tool.$round"
+    start=$EPOCHREALTIME
+    "run_$tool" "$output"
+    end=$EPOCHREALTIME
+    times[$tool]+=" $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')"
+    if [[ $tool == brisolt || $tool == onethread ]] && ! cmp -s "$scratch/reference.out" "$output"; then
+      echo "brisolt-convert's output differs from its first" >&2
+      exit 1
+    fi
+  done
+  cmp -s "$scratch/reference.out" "$scratch/replaced.out" || { echo "the replaced output differs" >&2; exit 1; }
+done
+rm -f "$scratch/out/"*
+
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "Seconds per run, $rounds rounds, tools in turn (median, then every round):"
+declare -A med
+label() {
+  case $1 in
+    brisolt) echo "brisolt-convert, new output" ;;
+    cat) echo "cat *.AQD > new file" ;;
+    mawk) echo "mawk reshape.awk > new file" ;;
+    replace) echo "brisolt-convert, replacing" ;;
+    dd) echo "dd conv=fsync of $out_bytes bytes" ;;
+    onethread) echo "brisolt-convert, one thread" ;;
+  esac
+}
+for tool in "${tools[@]}"; do
+  med[$tool]=$(median "${times[$tool]}")
+  printf '  %-32s %7.4f  (%s )\n' "$(label "$tool")" "${med[$tool]}" "${times[$tool]}"
+done
+
+figure() {  # text, numerator, denominator, target text, comparison (le or ge), limit
+  awk -v text="$1" -v a="$2" -v b="$3" -v target="$4" -v how="$5" -v limit="$6" 'BEGIN {
+    r = a / b; ok = (how == "le") ? r <= limit : r >= limit
+    printf "%-58s %6.2f x  (target: %s)  %s\n", text, r, target, ok ? "met" : "NOT MET" }'
+}
+figure "brisolt-convert new output / cat into a new file" "${med[brisolt]}" "${med[cat]}" "at most 2.0 x" le 2.0
+figure "brisolt-convert replacing / dd conv=fsync, output's size" "${med[replace]}" "${med[dd]}" "at most 1.25 x" le 1.25
+figure "mawk (bench/reshape.awk) / brisolt-convert, new output" "${med[mawk]}" "${med[brisolt]}" "at least 15 x" ge 15
+awk -v b="$bytes" -v t="${med[brisolt]}" 'BEGIN { printf "brisolt-convert throughput: %.1f MB/s of input\n", b / 1e6 / t }'
+awk -v a="${med[onethread]}" -v b="${med[brisolt]}" 'BEGIN {
+  printf "reshaping on a worker thread: one-thread run / run with the worker %.2f x\n", a / b }'
 
 peak_kb() {
-  /usr/bin/time -v "$convert" -o "$scratch/peak.out" "$1" 2>&1 >/dev/null |
+  /usr/bin/time -v "$convert" -o "$scratch/out/peak.out" "$1" 2>&1 >/dev/null |
     awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
 }
 m1=$(peak_kb "$scratch/set1")
 m4=$(peak_kb "$scratch/set4")
 awk -v a="$m1" -v b="$m4" 'BEGIN {
-  printf "brisolt-convert peak memory: %.1f MB on the set, %.1f MB on the set four times larger (%+.1f MB)\n",
-    a / 1024, b / 1024, (b - a) / 1024
-  print "targets: under 32 MB, and no more than 4 MB larger on the larger set" }'
+  ok = a / 1024 < 32 && b / 1024 < 32 && (b - a) / 1024 <= 4
+  printf "brisolt-convert peak memory: %.1f MB on 1,000,000 lines, %.1f MB on 4,000,000 lines (%+.1f MB)  (target: under 32 MB, at most 4 MB more)  %s\n",
+    a / 1024, b / 1024, (b - a) / 1024, ok ? "met" : "NOT MET" }'

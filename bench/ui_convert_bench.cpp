@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
               top.row() + 1, qPrintable(top.data().toString()));
   std::printf("window Convert, click until drawn: %.3f s\n", convertSeconds);
   std::printf("results pane, one scrolled page drawn: %.2f ms\n", pageMs);
-  std::printf("memory before Convert: %ld kB, peak: %ld kB\n", startKb, StatusKb("VmHWM"));
+  const long peakKb = StatusKb("VmHWM");
+  std::printf("memory before Convert: %ld kB, peak: %ld kB\n", startKb, peakKb);
+  // One line for bench/ui_convert.sh: seconds, result lines, kB at start, kB at the peak.
+  std::printf("figures: %.4f %d %ld %ld\n", convertSeconds, rows, startKb, peakKb);
   std::fflush(stdout);
   return 0;
 }

@@ -7,9 +7,8 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/input_file.h"
-#include "conversion/long_result_line.h"
 #include "conversion/output_file.h"
-#include "conversion/record.h"
+#include "conversion/record_pipeline.h"
 #include "conversion/text.h"
 
 namespace brisolt {
@@ -20,54 +19,23 @@ std::string PathIn(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-// Lines longer than this go to an output-only run piece by piece, so that a line of a
-// gigabyte is held once, not three times.
-constexpr std::size_t kLongLine = 64 << 20;
-constexpr std::size_t kLongStretch = 1 << 20;
-
-class ResultWriter {
- public:
-  ResultWriter(ResultsList& results, OutputFile& output) : results_(results), output_(output) {}
-
-  void Add(std::string_view record) {
-    if (record.size() > kLongLine && results_.storage() == ResultsList::Storage::CountOnly) {
-      results_.Append({});
-      WriteLongResultLine(record, kLongStretch,
-                          [this](std::string_view piece) { output_.Write(piece); });
-      output_.Write("\r\n");
-      return;
-    }
-    const std::size_t size = WriteResultLine(record, line_);
-    if (line_.size() < size + 2) line_.resize(size + 2);
-    results_.Append(std::string_view(line_.data(), size));
-    line_[size] = '\r';
-    line_[size + 1] = '\n';
-    output_.Write(std::string_view(line_.data(), size + 2));
-  }
-
- private:
-  ResultsList& results_;
-  OutputFile& output_;
-  std::string line_;  // reused for every line, never shrinks
-};
-
 bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shownName) {
   return AsciiUppercase(Substring(firstLine, 2, 2)) == Substring(shownName, 1, 2);
 }
 
 // The first line is the first record too. Every line but the last is converted when it
 // holds fewer than two markers; the last line always is, unless it is the only one.
-void ConvertRecords(InputFile& input, std::string_view current, ResultWriter& writer) {
+void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& records) {
   if (input.AtEnd()) {
-    if (CountMissingValues(current) < 2) writer.Add(current);
+    records.Add(current, false);
     return;
   }
   for (;;) {
-    if (CountMissingValues(current) < 2) writer.Add(current);
+    records.Add(current, false);
     current = input.ReadLine();
     if (input.AtEnd()) break;
   }
-  writer.Add(current);
+  records.Add(current, true);
 }
 
 // The output must not overwrite what the run reads: the same file under any name or link.
@@ -151,29 +119,42 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   long errors = 0;
 
   OutputFile output(outputPath, views.outputName);
-  ResultWriter writer(views.results, output);
+  // The window's list reads its lines back from the output instead of keeping them twice.
+  if (views.results.storage() == ResultsList::Storage::KeepLines) {
+    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
+  }
+  RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;
   if (observer) watch.emplace(*observer, views, workingDirectory);
 
   const std::size_t count = views.fileList.size();
-  for (std::size_t j = 0; j < count; ++j) {
-    const FileListEntry& entry = views.fileList[j];
-    if (entry.nameOnDisk.empty()) {
-      throw ConversionError("The file list holds an empty entry: no file to convert");
+  try {
+    for (std::size_t j = 0; j < count; ++j) {
+      const FileListEntry& entry = views.fileList[j];
+      if (entry.nameOnDisk.empty()) {
+        throw ConversionError("The file list holds an empty entry: no file to convert");
+      }
+      if (watch) watch->StartFile(j, entry.shownName);
+      InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
+      if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
+      const std::string_view first = input.ReadLine();
+      if (PassesFirstRecordCheck(first, entry.shownName)) {
+        ConvertRecords(input, first, records);
+      } else {
+        views.errorList.push_back(entry.shownName);
+        ++errors;
+        views.statusText = "Errors in " + std::to_string(errors) + " files";
+      }
+      input.Close();
     }
-    if (watch) watch->StartFile(j, entry.shownName);
-    InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
-    if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
-    const std::string_view first = input.ReadLine();
-    if (PassesFirstRecordCheck(first, entry.shownName)) {
-      ConvertRecords(input, first, writer);
-    } else {
-      views.errorList.push_back(entry.shownName);
-      ++errors;
-      views.statusText = "Errors in " + std::to_string(errors) + " files";
-    }
-    input.Close();
+  } catch (...) {
+    // The lines read before the failure are reshaped first, as a run one line at a time
+    // would have done; a failure of that reshaping came earlier and is thrown instead.
+    records.Abandon();
+    output.WriteOutBuffered();
+    throw;
   }
+  records.Finish();
   if (errors == 0) views.statusText = "No errors found";
   output.Finish();
   // A cancel that comes while the output is finished still leaves the earlier one in place.

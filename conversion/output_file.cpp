@@ -101,6 +101,9 @@ class OutputWay {
   virtual bool WritesBackEarly() const { return false; }
   // Every byte is written: what still could fail before the output is put in place.
   virtual void Finish() {}
+  // A descriptor for reading the output back as it is written, or -1 where it is not a file
+  // of its own.
+  virtual int OpenForReadingBack() const { return -1; }
   virtual void Commit() = 0;
 
  protected:
@@ -141,6 +144,9 @@ class NewFile : public OutputWay {
 
   bool WritesBackEarly() const override { return replaces_; }
 
+  // Opened for reading and writing, so a copy of the descriptor reads with pread.
+  int OpenForReadingBack() const override { return ::fcntl(fd(), F_DUPFD_CLOEXEC, 0); }
+
   // A file being replaced needs its successor safely on disk before the switch; a new
   // output lost in a crash is made again from the untouched inputs.
   void Finish() override {
@@ -166,7 +172,8 @@ class NewFile : public OutputWay {
     // Elsewhere at least the group, where the user belongs to it.
     if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
         ::fchown(fd(), replaced.st_uid, replaced.st_gid) != 0) {
-      (void)::fchown(fd(), static_cast<uid_t>(-1), replaced.st_gid);
+      const int groupKept = ::fchown(fd(), static_cast<uid_t>(-1), replaced.st_gid);
+      (void)groupKept;  // a group the user is not in stays the user's
     }
     if (::fchmod(fd(), replaced.st_mode & 07777) != 0) Throw("create", errno);
   }
@@ -220,7 +227,9 @@ class FilledInPlace : public OutputWay {
 
   ~FilledInPlace() override {
     // Room reserved by growing the file goes again; the old bytes were never touched.
-    if (grown_) (void)::ftruncate(target_.get(), oldSize_);
+    if (!grown_) return;
+    const int cut = ::ftruncate(target_.get(), oldSize_);
+    (void)cut;  // a destructor has no one to tell
   }
 
   void Finish() override {
@@ -299,7 +308,7 @@ class Direct : public OutputWay {
 // A file for the output in the directory of target: unnamed where the file system allows.
 // Returns an invalid descriptor with errno set on failure.
 Descriptor OpenBeside(int directory, std::string& temporaryName) {
-  const int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0 && CanLinkUnnamed(fd)) return Descriptor(fd);
   if (fd >= 0) {
     ::close(fd);
@@ -310,7 +319,7 @@ Descriptor OpenBeside(int directory, std::string& temporaryName) {
     std::string name = TemporaryName();
     // A new file gets 0666 under the umask, like any file the user creates.
     const int named =
-        ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (named >= 0) {
       temporaryName = std::move(name);
       return Descriptor(named);
@@ -378,6 +387,17 @@ void OutputFile::Write(std::string_view bytes) {
     return;
   }
   buffer_.append(bytes);
+}
+
+int OutputFile::OpenForReadingBack() const {
+  if (!failure_.empty()) return -1;
+  return way_->OpenForReadingBack();
+}
+
+void OutputFile::WriteOutBuffered() {
+  if (!writer_) return;
+  if (failure_.empty()) Flush();
+  if (const int error = writer_->Finish()) Fail("write", error);
 }
 
 void OutputFile::Flush() {

@@ -28,6 +28,15 @@ class OutputFile {
 
   void Write(std::string_view bytes);
 
+  // A new descriptor open for reading on the file being written, for the caller to read the
+  // results back from and close; -1 where the output is not a file of its own here (a device,
+  // a pipe, results waiting elsewhere) or could not be made.
+  int OpenForReadingBack() const;
+
+  // Writes what is buffered into the file, without putting it in place: a run that failed
+  // still reads back every line it wrote.
+  void WriteOutBuffered();
+
   // Writes what is buffered and makes sure the output can be put in place: synced to disk
   // where it replaces a file, room reserved where a file is filled in place. Throws the
   // first failure; the earlier output is still as it was.

@@ -1,9 +1,16 @@
 #include "conversion/results_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "conversion/convert.h"
+#include "conversion/show_files.h"
+#include "conversion/views.h"
+#include "temp_dir.h"
 
 namespace brisolt {
 namespace {
@@ -40,6 +47,74 @@ TEST(ResultsListTest, ACountingListOnlyCounts) {
   results.Append("b");
   EXPECT_EQ(results.size(), 2u);
   EXPECT_EQ(results.Text(), "");
+}
+
+// A list that reads its lines back from the file they were written to, as the window's list
+// does from the output.
+class ReadBackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Empty lines, and lines of 255 bytes and more among them, which are counted apart.
+    for (int i = 0; i < 2000; ++i) {
+      std::string line = i % 100 == 0 ? "" : "line " + std::to_string(i);
+      if (i % 300 == 150) line.resize(i == 1950 ? 100000 : 250 + i % 7, 'w');
+      lines_.push_back(line);
+    }
+    std::string text;
+    for (const auto& line : lines_) text += line + "\r\n";
+    dir_.Write("out.txt", text);
+    const int file = ::open(dir_.PathOf("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    results_.ReadLinesBackFrom(file);
+    ASSERT_TRUE(results_.ReadsLinesBack());
+    for (const auto& line : lines_) results_.Append(line);
+  }
+
+  testing::TempDir dir_;
+  std::vector<std::string> lines_;
+  ResultsList results_;
+};
+
+TEST_F(ReadBackTest, GivesBackEveryLineFromTheFile) {
+  ASSERT_EQ(results_.size(), lines_.size());
+  for (std::size_t i = lines_.size(); i-- > 0;) ASSERT_EQ(results_.Line(i), lines_[i]) << i;
+  results_.Clear();
+  EXPECT_FALSE(results_.ReadsLinesBack());
+  results_.Append("kept");
+  EXPECT_EQ(results_.Line(0), "kept");
+}
+
+// Someone else cuts the file or writes into it: the lines it no longer holds read as empty.
+TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
+  ASSERT_EQ(::truncate(dir_.PathOf("out.txt").c_str(), 100), 0);  // inside line 12
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(results_.Line(i), lines_[i]) << i;
+  for (std::size_t i = 12; i < lines_.size(); ++i) ASSERT_EQ(results_.Line(i), "") << i;
+
+  // Rewritten shorter: the last line it holds has lost its line end.
+  dir_.Write("out.txt", "\r\nline 1\r\nline 2\r\nline 3");
+  EXPECT_EQ(results_.Line(2), "line 2");
+  EXPECT_EQ(results_.Line(3), "");
+  EXPECT_EQ(results_.Line(1999), "");
+}
+
+// The window's run to a regular file keeps only where each line starts, and reads the lines
+// back from the output, also after someone has cut it; to a device it keeps the lines.
+TEST(ResultsReadBackTest, TheRunReadsTheLinesBackFromARegularOutputOnly) {
+  testing::TempDir dir;
+  dir.Write("ab01.aqd", "\"ab\",2,3,\"4\",5,6,7,8,9,x\r\n\"ab\",2,3,\"5\",5,6,7,8,9,y\r\n");
+  MainViews views;
+  ShowFiles(views, dir.path());
+  Convert(views, dir.path());
+  EXPECT_TRUE(views.results.ReadsLinesBack());
+  EXPECT_EQ(views.results.Text(), "AB,D,4,7,8,9,3,X\r\nAB,D,5,7,8,9,3,Y\r\n");
+  ASSERT_EQ(::truncate(dir.PathOf("output.txt").c_str(), 0), 0);
+  EXPECT_EQ(views.results.Line(0), "");
+  EXPECT_EQ(views.results.Line(1), "");
+
+  views.outputName = "/dev/null";
+  Convert(views, dir.path());
+  EXPECT_FALSE(views.results.ReadsLinesBack());
+  EXPECT_EQ(views.results.Text(), "AB,D,4,7,8,9,3,X\r\nAB,D,5,7,8,9,3,Y\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include "conversion/record_pipeline.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "conversion/long_result_line.h"
+#include "conversion/output_file.h"
+#include "conversion/record.h"
+#include "conversion/results_list.h"
+
+namespace brisolt {
+namespace {
+
+constexpr std::size_t kBatchBytes = 256 * 1024;
+constexpr std::size_t kBatchesQueued = 2;
+constexpr std::size_t kOutputBlockBytes = 64 * 1024;
+// Lines longer than this go to an output-only run piece by piece, so that a line of a
+// gigabyte is held once, not three times.
+constexpr std::size_t kLongLine = 64 << 20;
+constexpr std::size_t kLongStretch = 1 << 20;
+
+// A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
+// on one thread, to measure what the worker brings.
+bool UseWorker() {
+  if (const char* setting = std::getenv("BRISOLT_PIPELINE")) {
+    if (std::strcmp(setting, "0") == 0) return false;
+  }
+  return std::thread::hardware_concurrency() >= 2;
+}
+
+}  // namespace
+
+RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
+  lines.reserve(kBatchBytes / 64);
+}
+
+RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
+    : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
+  if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
+}
+
+RecordPipeline::~RecordPipeline() {
+  if (!worker_.joinable()) return;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void RecordPipeline::Add(std::string_view record, bool always) {
+  if (record.size() > kBatchBytes) return AddLong(record, always);
+  if (!worker_.joinable()) return Put(record, always, 0);
+  Batch& batch = *filling_;
+  const std::size_t size = record.size();
+  if (!batch.lines.empty() && batch.used + size > kBatchBytes) {
+    HandOver();
+    return Add(record, always);
+  }
+  if (batch.bytes.size() < batch.used + size + kBatchPadding) {
+    batch.bytes.resize(batch.used + size + kBatchPadding);
+  }
+  if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
+  batch.lines.push_back({batch.used, size, always});
+  batch.used += size;
+}
+
+// A line larger than a batch is reshaped here, from where the reader holds it, once the
+// worker has done every line before it.
+void RecordPipeline::AddLong(std::string_view record, bool always) {
+  Wait();
+  if (record.size() <= kLongLine || results_.storage() != ResultsList::Storage::CountOnly) {
+    return Put(record, always, 0);
+  }
+  if (!always && CountMissingValues(record) >= 2) return;
+  WriteOutBlock();
+  results_.Append({});
+  WriteLongResultLine(record, kLongStretch, [this](std::string_view piece) { output_.Write(piece); });
+  output_.Write("\r\n");
+}
+
+// Result lines go straight into a block of the output, which is handed on when full.
+void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
+  const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
+  if (size == kNoResult) return;
+  if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);
+  results_.Append(std::string_view(block_.data() + used_, size));
+  block_[used_ + size] = '\r';
+  block_[used_ + size + 1] = '\n';
+  used_ += size + 2;
+  if (used_ >= kOutputBlockBytes) WriteOutBlock();
+}
+
+void RecordPipeline::WriteOutBlock() {
+  output_.Write(std::string_view(block_.data(), used_));
+  used_ = 0;
+}
+
+void RecordPipeline::Reshape(const Batch& batch) {
+  for (const Batch::Line& record : batch.lines) {
+    Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always,
+        kBatchPadding);
+  }
+}
+
+// Queues the batch being filled and takes a spare one, waiting while the queue is full.
+void RecordPipeline::HandOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
+  if (failure_) {
+    // The worker stopped: what it met comes first, and nothing more is reshaped.
+    filling_->Clear();
+    std::rethrow_exception(failure_);
+  }
+  queued_.push_back(std::move(filling_));
+  if (spare_.empty()) {
+    filling_ = std::make_unique<Batch>();
+  } else {
+    filling_ = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void RecordPipeline::Wait() {
+  if (!worker_.joinable()) return;
+  if (!filling_->lines.empty()) HandOver();
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void RecordPipeline::Finish() {
+  Wait();
+  WriteOutBlock();
+}
+
+void RecordPipeline::Abandon() {
+  if (!worker_.joinable()) return WriteOutBlock();
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  // The lines still in the batch being filled were added before the caller's failure, so
+  // they belong in the results as a one-thread run would have put them there.
+  lock.unlock();
+  Reshape(*filling_);
+  filling_->Clear();
+  WriteOutBlock();
+}
+
+void RecordPipeline::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+    if (queued_.empty()) return;
+    std::unique_ptr<Batch> batch = std::move(queued_.front());
+    queued_.pop_front();
+    working_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      Reshape(*batch);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    batch->Clear();
+    lock.lock();
+    working_ = false;
+    spare_.push_back(std::move(batch));
+    if (failure) {
+      failure_ = failure;
+      queued_.clear();
+    }
+    changed_.notify_all();
+    if (failure_) {
+      // Nothing more is taken; wait to be stopped.
+      changed_.wait(lock, [this] { return stopping_; });
+      return;
+    }
+  }
+}
+
+}  // namespace brisolt

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace brisolt {
+
+class OutputFile;
+class ResultsList;
+
+// The record lines of a run, reshaped into the results list and the output file in the
+// order they are added. On a machine of two cores or more a worker thread does the reshaping
+// while the caller reads on; lines go to it in batches through a short queue, so memory
+// stays flat. Only the worker touches the results list and the output until Finish or
+// Abandon, which wait for every line added.
+class RecordPipeline {
+ public:
+  RecordPipeline(ResultsList& results, OutputFile& output);
+  ~RecordPipeline();  // waits for the lines already added
+  RecordPipeline(const RecordPipeline&) = delete;
+  RecordPipeline& operator=(const RecordPipeline&) = delete;
+
+  // Adds the record's result line, unless it holds two markers or more and always is unset.
+  void Add(std::string_view record, bool always);
+
+  // Waits until every line added is in the results and the output; throws what stopped the
+  // worker, which came before anything the caller meets later.
+  void Finish();
+
+  // For a run that failed while adding lines: waits as Finish does, and throws the worker's
+  // failure, which came earlier, in place of the caller's; else returns for the caller to
+  // throw its own.
+  void Abandon();
+
+ private:
+  // Record lines side by side in bytes, each with at least kBatchPadding bytes after it.
+  struct Batch {
+    Batch();
+    void Clear() {
+      used = 0;
+      lines.clear();
+    }
+    std::string bytes;
+    std::size_t used = 0;  // how much of bytes the lines fill
+    struct Line {
+      std::size_t offset, size;
+      bool always;
+    };
+    std::vector<Line> lines;
+  };
+
+  // Bytes after each line of a batch, so that the reshaping may read a little past it.
+  static constexpr std::size_t kBatchPadding = 16;
+
+  void AddLong(std::string_view record, bool always);
+  void Put(std::string_view record, bool always, std::size_t readablePast);
+  void Reshape(const Batch& batch);
+  void WriteOutBlock();
+  void HandOver();
+  void Wait();
+  void Run();
+
+  ResultsList& results_;
+  OutputFile& output_;
+  std::string block_;      // result lines for the output, made by the worker
+  std::size_t used_ = 0;  // how much of block_ they fill
+  std::unique_ptr<Batch> filling_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Batch>> queued_;
+  std::vector<std::unique_ptr<Batch>> spare_;
+  bool working_ = false;  // the worker holds a batch
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::thread worker_;  // last, so that it starts with everything above in place
+};
+
+}  // namespace brisolt
