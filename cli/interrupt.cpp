@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -10,9 +11,21 @@
 namespace brisolt {
 namespace {
 
-volatile sig_atomic_t caught = 0;
+// Atomics that need no lock are safe in a handler, on whichever thread it runs.
+std::atomic<int> caught{0};
+std::atomic<bool> held{false};
 
-void Remember(int signal) { caught = signal; }
+void Remember(int signal) {
+  // Once the output is being put in place, nothing stops that: the run ends as it would have.
+  if (held) return;
+  if (caught != 0) {
+    // A second Ctrl+C ends a run that does not stop.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  caught = signal;
+}
 
 }  // namespace
 
@@ -20,9 +33,10 @@ void CatchInterrupts() {
   struct sigaction action = {};
   action.sa_handler = Remember;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the second Ctrl+C is not caught
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
+
+void IgnoreInterrupts() { held = true; }
 
 int InterruptCaught() { return caught; }
 

@@ -1,4 +1,6 @@
 // brisolt-convert: the Show files and Convert commands of Brisolt, without a window.
+#include <signal.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -38,7 +40,8 @@ constexpr char kUsage[] =
     "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'.\n"
     "Exit status: 0 when every file passed the check, 1 when some failed it (the output\n"
     "is still written), 2 when the command failed; then an earlier output is left as it\n"
-    "was.\n";
+    "was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal (the shell shows\n"
+    "129, 130 or 143) and an earlier output is left as it was.\n";
 
 void PrintLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -84,6 +87,8 @@ int Run(const brisolt::CommandLine& line) {
   // about is discarded, so that exit status 2 always leaves an earlier output as it was.
   brisolt::Convert(views, directory, &progress, [&views, &progress] {
     progress.Erase();
+    // A signal from here on waits: the run either stops now or puts its output in place.
+    brisolt::IgnoreInterrupts();
     if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
     for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
     PrintLine(views.statusText);
@@ -102,6 +107,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A pipe whose reader went away is a write error that names the file, not a silent end.
+  ::signal(SIGPIPE, SIG_IGN);
   brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {

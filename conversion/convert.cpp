@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <new>
 #include <optional>
 
 #include "conversion/conversion_error.h"
 #include "conversion/input_file.h"
+#include "conversion/io_error.h"
 #include "conversion/output_file.h"
 #include "conversion/record_pipeline.h"
 #include "conversion/text.h"
@@ -23,19 +25,30 @@ bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shown
   return AsciiUppercase(Substring(firstLine, 2, 2)) == Substring(shownName, 1, 2);
 }
 
+// Reshaping a line takes room for its result as well as for the line.
+void AddRecord(RecordPipeline& records, std::string_view line, bool always,
+               const std::string& name) {
+  try {
+    records.Add(line, always);
+  } catch (const std::bad_alloc&) {
+    throw ConversionError(LineTooLongMessage(name, line.size()));
+  }
+}
+
 // The first line is the first record too. Every line but the last is converted when it
 // holds fewer than two markers; the last line always is, unless it is the only one.
-void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& records) {
+void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& records,
+                    const std::string& name) {
   if (input.AtEnd()) {
-    records.Add(current, false);
+    AddRecord(records, current, false, name);
     return;
   }
   for (;;) {
-    records.Add(current, false);
+    AddRecord(records, current, false, name);
     current = input.ReadLine();
     if (input.AtEnd()) break;
   }
-  records.Add(current, true);
+  AddRecord(records, current, true, name);
 }
 
 // The output must not overwrite what the run reads: the same file under any name or link.
@@ -139,7 +152,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
       if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
       const std::string_view first = input.ReadLine();
       if (PassesFirstRecordCheck(first, entry.shownName)) {
-        ConvertRecords(input, first, records);
+        ConvertRecords(input, first, records, entry.nameOnDisk);
       } else {
         views.errorList.push_back(entry.shownName);
         ++errors;

@@ -28,20 +28,6 @@ const char* FindLineEnd(const char* from, const char* end) {
 // doubling: doubling holds the old and the new copy at once.
 constexpr std::size_t kLongLine = 4 << 20;
 
-// "1.2 GB": sizes in messages, in decimal units with one decimal.
-std::string ShownSize(std::uint64_t bytes) {
-  static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB"};
-  if (bytes < 1000) return std::to_string(bytes) + " bytes";
-  double size = static_cast<double>(bytes) / 1000;
-  int unit = 0;
-  while (size >= 999.95 && unit < 3) {
-    size /= 1000;
-    ++unit;
-  }
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%.1f %s", size, kUnits[unit]);
-  return shown;
-}
 
 }  // namespace
 
@@ -106,8 +92,7 @@ void InputFile::AddToCarry(const char* from, const char* to) {
     }
     carry_.append(from, adding);
   } catch (const std::bad_alloc&) {
-    throw ConversionError("Cannot read \"" + name_ + "\": a line of " +
-                          ShownSize(carry_.size() + adding) + " does not fit in memory");
+    throw ConversionError(LineTooLongMessage(name_, carry_.size() + adding));
   }
 }
 
@@ -144,8 +129,7 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   try {
     carry_.reserve(static_cast<std::size_t>(length));
   } catch (const std::bad_alloc&) {
-    throw ConversionError("Cannot read \"" + name_ + "\": a line of " + ShownSize(length) +
-                          " does not fit in memory");
+    throw ConversionError(LineTooLongMessage(name_, length));
   }
 }
 

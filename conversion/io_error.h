@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace brisolt {
 
 // Cannot <action> "<name>": <the system's words for error>
 std::string IoErrorMessage(std::string_view action, std::string_view name, int error);
+
+// Cannot read "<name>": a line of 1.2 GB does not fit in memory
+std::string LineTooLongMessage(std::string_view name, std::uint64_t size);
 
 [[noreturn]] void ThrowIoError(std::string_view action, std::string_view name, int error);
 

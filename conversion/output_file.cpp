@@ -79,6 +79,15 @@ bool CanLinkUnnamed(int fd) {
   return ::geteuid() == 0 || ::access(ProcPathOf(fd).c_str(), F_OK) == 0;
 }
 
+// In a folder with the sticky bit (/tmp, shared folders) a file may be replaced only by its
+// owner, the folder's owner or root; another user who may write it has it filled in place.
+bool OnlyItsOwnerMayReplace(int directory, const struct stat& file) {
+  struct stat folder;
+  if (::fstat(directory, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+  const uid_t user = ::geteuid();
+  return user != 0 && file.st_uid != user && folder.st_uid != user;
+}
+
 [[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
                                      const std::string& folder, int error) {
   std::string message = "Cannot create \"" + name + "\": the " + what + " \"" + folder + "\"";
@@ -104,6 +113,10 @@ class OutputWay {
   // A descriptor for reading the output back as it is written, or -1 where it is not a file
   // of its own.
   virtual int OpenForReadingBack() const { return -1; }
+  // What the user is told when writing to fd() fails.
+  virtual std::string WriteFailure(int error) const {
+    return IoErrorMessage("write", name_, error);
+  }
   virtual void Commit() = 0;
 
  protected:
@@ -225,6 +238,12 @@ class FilledInPlace : public OutputWay {
     file_ = OpenStaging();
   }
 
+  // The results wait in the temporary folder, so that is what a full disk is about.
+  std::string WriteFailure(int error) const override {
+    return "Cannot write \"" + name_ + "\": the temporary folder \"" + stagingFolder_ +
+           "\": " + std::strerror(error);
+  }
+
   ~FilledInPlace() override {
     // Room reserved by growing the file goes again; the old bytes were never touched.
     if (!grown_) return;
@@ -256,9 +275,10 @@ class FilledInPlace : public OutputWay {
   }
 
  private:
-  Descriptor OpenStaging() const {
+  Descriptor OpenStaging() {
     const char* tmpdir = std::getenv("TMPDIR");
-    const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    stagingFolder_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    const std::string& folder = stagingFolder_;
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && LacksUnnamedFiles(errno)) {
       std::string pattern = folder + "/brisolt-XXXXXX";
@@ -281,6 +301,7 @@ class FilledInPlace : public OutputWay {
   }
 
   Descriptor target_;
+  std::string stagingFolder_;
   off_t oldSize_;
   off_t size_ = 0;
   bool grown_ = false;  // the file was made longer to reserve room
@@ -348,6 +369,9 @@ std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string
     if (errno == ENOENT || errno == ENOTDIR) ThrowMissingFolder(name, "folder", folder, errno);
     ThrowIoError("create", name, errno);
   }
+  if (exists && OnlyItsOwnerMayReplace(directory.get(), info)) {
+    return std::make_unique<FilledInPlace>(name, target, info.st_size);
+  }
   std::string temporaryName;
   Descriptor file = OpenBeside(directory.get(), temporaryName);
   if (!file.valid()) {
@@ -370,8 +394,8 @@ OutputFile::OutputFile(const std::string& path, std::string name)
 
 OutputFile::~OutputFile() = default;
 
-void OutputFile::Fail(std::string_view action, int error) {
-  if (failure_.empty()) failure_ = IoErrorMessage(action, name_, error);
+void OutputFile::FailWrite(int error) {
+  if (failure_.empty()) failure_ = way_->WriteFailure(error);
 }
 
 void OutputFile::ThrowIfFailed() const {
@@ -383,7 +407,7 @@ void OutputFile::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   if (bytes.size() >= kBufferSize) {
     // A long line goes out from where it is, with no copy of it.
-    if (const int error = writer_->WriteNow(bytes)) Fail("write", error);
+    if (const int error = writer_->WriteNow(bytes)) FailWrite(error);
     return;
   }
   buffer_.append(bytes);
@@ -397,18 +421,18 @@ int OutputFile::OpenForReadingBack() const {
 void OutputFile::WriteOutBuffered() {
   if (!writer_) return;
   if (failure_.empty()) Flush();
-  if (const int error = writer_->Finish()) Fail("write", error);
+  if (const int error = writer_->Finish()) FailWrite(error);
 }
 
 void OutputFile::Flush() {
-  if (const int error = writer_->Hand(buffer_)) Fail("write", error);
+  if (const int error = writer_->Hand(buffer_)) FailWrite(error);
   buffer_.reserve(kBufferSize);
 }
 
 void OutputFile::Finish() {
   if (!writer_) return;
   if (failure_.empty()) Flush();
-  if (const int error = writer_->Finish()) Fail("write", error);
+  if (const int error = writer_->Finish()) FailWrite(error);
   writer_.reset();
   ThrowIfFailed();
   way_->Finish();

@@ -47,7 +47,7 @@ class OutputFile {
 
  private:
   void Flush();
-  void Fail(std::string_view action, int error);
+  void FailWrite(int error);
   void ThrowIfFailed() const;
 
   std::string name_;

@@ -1,5 +1,7 @@
 // brisolt: the window program. Converts the ".aqd" files of a folder: DIRECTORY, or the
 // working directory.
+#include <signal.h>
+
 #include <QApplication>
 #include <cstdio>
 
@@ -9,6 +11,8 @@
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
+  // A pipe as output whose reader went away is a write error to show, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   const brisolt::StartOptions options = brisolt::ParseStartOptions(argc, argv);
   if (options.endWith) return *options.endWith;
   if (const auto problem = brisolt::DisplayProblem()) {

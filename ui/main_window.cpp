@@ -267,7 +267,11 @@ void TForm1::Button1Click() {
   StartConvert();
 }
 
-void TForm1::Button2Click() { std::_Exit(kExitStatusOfExit); }
+// Not while a run puts its output in place: that would leave the output half written.
+void TForm1::Button2Click() {
+  if (run_) return;
+  std::_Exit(kExitStatusOfExit);
+}
 
 void TForm1::Image1Click() {
   if (run_) return;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brisolt_version.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -27,7 +28,10 @@ constexpr char kUsage[] =
     "window.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n";
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the window is closed, 1 after its Exit button, 2 when it cannot\n"
+    "start (a folder that cannot be entered, an unknown option, no display).\n";
 
 int Complain(const std::string& message) {
   std::fprintf(stderr, "brisolt: %s\n", message.c_str());
@@ -125,7 +129,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     return options;
   }
   if (parser.isSet(version)) {
-    std::puts("brisolt 1.05 beta");
+    std::printf("brisolt %s\n", version::kVersionText);
     options.endWith = std::fflush(stdout) == 0 ? 0 : kBadStart;
     return options;
   }

@@ -166,6 +166,21 @@ pipe_output() {
   done
   wait $reader
   check "pipe with a reader gets the results" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/received")"
+
+  # A reader that leaves early: more results than the pipe holds meet a closed pipe.
+  for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
+  head -c 10 "$work/d/out.fifo" >/dev/null &
+  reader=$!
+  for _ in $(seq 100); do
+    timeout 10 "$convert" -o out.fifo "$work/d" >/dev/null 2>"$work/stderr"
+    status=$?
+    [ $status -eq 2 ] && grep -q 'no process is reading' "$work/stderr" || break
+    sleep 0.05
+  done
+  wait $reader
+  check "reader gone: status" 2 "$status"
+  check "reader gone: message" 'brisolt-convert: Cannot write "out.fifo": Broken pipe' \
+    "$(cat "$work/stderr")"
 }
 
 output_is_input() {
@@ -210,6 +225,39 @@ as_another_user() {
     check "as nobody ($earlier earlier output): output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
     check "as nobody ($earlier earlier output): nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
   done
+
+  # A shared folder with the sticky bit: root's writable output cannot be replaced by nobody,
+  # so it is filled in place and stays root's.
+  mkdir "$work/shared"
+  chmod 1777 "$work/shared"
+  printf '"ab",2,3\r\n' >"$work/shared/ab.aqd"
+  printf 'earlier\r\n' >"$work/shared/output.txt"
+  chmod 666 "$work/shared/output.txt"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/shared" >/dev/null 2>"$work/stderr"
+  check "sticky folder: status" 0 "$?"
+  check "sticky folder: stderr" "" "$(cat "$work/stderr")"
+  check "sticky folder: output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/shared/output.txt")"
+  check "sticky folder: owner kept" root "$(stat -c %U "$work/shared/output.txt")"
+  check "sticky folder: nothing else left" "ab.aqd output.txt" "$(listing "$work/shared")"
+
+  # Filled in place, the results wait in the temporary folder; when that is full, it is named.
+  mkdir "$work/ro" "$work/small"
+  if mount -t tmpfs -o size=64k tmpfs "$work/small" 2>/dev/null; then
+    for _ in $(seq 4000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/ro/ab.aqd"
+    printf 'earlier\r\n' >"$work/ro/output.txt"
+    chown nobody "$work/ro/output.txt"
+    chmod 1777 "$work/small"
+    TMPDIR=$work/small setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/ro" \
+      >/dev/null 2>"$work/stderr"
+    check "temporary folder full: status" 2 "$?"
+    check "temporary folder full: message" \
+      "brisolt-convert: Cannot write \"output.txt\": the temporary folder \"$work/small\": No space left on device" \
+      "$(cat "$work/stderr")"
+    check "temporary folder full: earlier output kept" earlier "$(tr -d '\r' <"$work/ro/output.txt")"
+    umount "$work/small"
+  else
+    echo "as_another_user: full temporary folder skipped (cannot mount a tmpfs)"
+  fi
 }
 
 "$case_name"

@@ -56,6 +56,51 @@ interrupted() {
   done
 }
 
+# Filled in place (as nobody, in a folder only root may write), the output is copied over the
+# earlier one at the very end; two Ctrl+C at any moment must leave either the earlier output
+# with status 130, or the new one whole with the run's own status.
+interrupted_while_filled_in_place() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "interrupted_while_filled_in_place: skipped (needs root and setpriv)"
+    return
+  fi
+  make_set 40
+  chmod 755 "$work" "$work/set"
+  "$convert" -o "$work/new" "$work/set" >/dev/null
+  printf 'earlier output\r\n' >"$work/earlier"
+  local start end span delay status earlier_kept=0 new_whole=0
+  start=$(date +%s%N)
+  "$convert" -o "$work/timing" "$work/set" >/dev/null
+  end=$(date +%s%N)
+  span=$(( (end - start) * 3 / 2 / 1000 ))  # microseconds, half again the run's time
+  for round in $(seq 12); do
+    cp "$work/earlier" "$work/set/output.txt"
+    chown nobody "$work/set/output.txt"
+    local listing
+    listing=$(ls -A "$work/set")
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" --no-progress "$work/set" \
+      >/dev/null 2>&1 &
+    local pid=$!
+    delay=$(( span * round / 12 ))
+    sleep "$(printf '0.%06d' "$delay")"
+    kill -INT "$pid" 2>/dev/null
+    sleep 0.01
+    kill -INT "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    if [ $status -eq 130 ]; then
+      cmp -s "$work/earlier" "$work/set/output.txt" && earlier_kept=$((earlier_kept + 1)) ||
+        check "round $round: status 130 with the earlier output" same changed
+    else
+      check "round $round: status" 0 "$status"
+      cmp -s "$work/new" "$work/set/output.txt" && new_whole=$((new_whole + 1)) ||
+        check "round $round: the new output whole" same changed
+    fi
+    check "round $round: nothing left" "$listing" "$(ls -A "$work/set")"
+  done
+  echo "12 rounds: $earlier_kept earlier outputs kept, $new_whole new outputs whole"
+}
+
 # A smaller set: the line is shown from the start with --progress, and the sanitizer builds
 # run this case too.
 progress_line() {

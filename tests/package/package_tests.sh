@@ -110,8 +110,7 @@ man_pages_render() {
   done
 }
 
-# The option names of --help and the option tags of the man page are the same, and every exit
-# status that --help names is in the man page's EXIT STATUS.
+# The option names and exit statuses of --help and of the man page are the same.
 help_options() { sed -n 's/^ \{1,\}\(-.*\)/\1/p' | sed 's/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
 man_options() {
   sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$1" | awk '/^\.TP/ { getline; print }' |
@@ -133,6 +132,8 @@ compare_with_help() {  # compare_with_help PAGE HELP_TEXT
   check "$1: options of the man page missing from --help" "" "$ahead"
   missing=$(comm -23 <(help_statuses <<<"$2") <(man_statuses "$page") | tr '\n' ' ')
   check "$1: exit statuses of --help missing from the man page" "" "$missing"
+  missing=$(comm -13 <(help_statuses <<<"$2") <(man_statuses "$page") | tr '\n' ' ')
+  check "$1: exit statuses of the man page missing from --help" "" "$missing"
 }
 
 brisolt_convert_man_page_agrees_with_help() {
