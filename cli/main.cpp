@@ -87,7 +87,7 @@ int Run(const brisolt::CommandLine& line) {
   // about is discarded, so that exit status 2 always leaves an earlier output as it was.
   brisolt::Convert(views, directory, &progress, [&views, &progress] {
     progress.Erase();
-    // A signal from here on waits: the run either stops now or puts its output in place.
+    // A signal from here on is let go by: the run either stops now or puts its output in place.
     brisolt::IgnoreInterrupts();
     if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
     for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
