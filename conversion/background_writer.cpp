@@ -9,10 +9,14 @@
 
 namespace brisolt {
 
-BackgroundWriter::BackgroundWriter(int fd, bool startWriteback)
-    : fd_(fd), startWriteback_(startWriteback), thread_(&BackgroundWriter::Run, this) {}
+BackgroundWriter::BackgroundWriter(int fd, bool startWriteback, std::function<bool()> stop)
+    : fd_(fd),
+      startWriteback_(startWriteback),
+      stop_(std::move(stop)),
+      thread_(&BackgroundWriter::Run, this) {}
 
 BackgroundWriter::~BackgroundWriter() {
+  abandoned_ = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -69,7 +73,8 @@ int BackgroundWriter::WriteNow(std::string_view bytes) {
 
 // On the writer thread while busy_ is set, else on the thread that hands the blocks.
 int BackgroundWriter::WriteAndSendOn(std::string_view bytes) {
-  if (const int error = WriteAll(fd_, bytes)) return error;
+  const auto stop = [this] { return abandoned_ || (stop_ && stop_()); };
+  if (const int error = WriteAll(fd_, bytes, stop)) return error;
   const long long start = written_;
   written_ += static_cast<long long>(bytes.size());
 #if defined(__linux__)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,8 +14,9 @@ namespace brisolt {
 // the last one overlap. Keeps the first error; blocks after it are dropped.
 class BackgroundWriter {
  public:
-  // With startWriteback, each block is sent on to the disk as soon as it is written.
-  BackgroundWriter(int fd, bool startWriteback);
+  // With startWriteback, each block is sent on to the disk as soon as it is written. A pipe
+  // that takes nothing is given up on once stop says so, or once the writer is destroyed.
+  BackgroundWriter(int fd, bool startWriteback, std::function<bool()> stop = {});
   ~BackgroundWriter();  // waits for the block in hand
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -36,6 +39,8 @@ class BackgroundWriter {
 
   const int fd_;
   const bool startWriteback_;
+  const std::function<bool()> stop_;
+  std::atomic<bool> abandoned_{false};
   long long written_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

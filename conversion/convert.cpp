@@ -131,7 +131,10 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   views.statusText.clear();
   long errors = 0;
 
-  OutputFile output(outputPath, views.outputName);
+  // A pipe as output that takes nothing still lets a cancel stop the run.
+  std::function<bool()> cancelled;
+  if (observer) cancelled = [observer] { return observer->CancelRequested(); };
+  OutputFile output(outputPath, views.outputName, std::move(cancelled));
   // The window's list reads its lines back from the output instead of keeping them twice.
   if (views.results.storage() == ResultsList::Storage::KeepLines) {
     views.results.ReadLinesBackFrom(output.OpenForReadingBack());

@@ -22,7 +22,8 @@ class ConvertObserver {
   virtual ~ConvertObserver() = default;
   // Called at most every 50 ms or so.
   virtual void Progress(const ConvertProgress& progress) { (void)progress; }
-  // Asked at least once per read block.
+  // Asked at least once per read block; also, from the thread that writes the output, while
+  // a pipe as output takes nothing, so it must be safe to ask from another thread.
   virtual bool CancelRequested() { return false; }
 };
 

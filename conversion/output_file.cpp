@@ -319,8 +319,7 @@ class Direct : public OutputWay {
       }
       Throw("create", errno);
     }
-    const int flags = ::fcntl(fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) Throw("create", errno);
+    // It stays so: a reader that stops reading must not keep a cancel from stopping the run.
   }
 
   void Commit() override { CloseChecked(); }
@@ -386,16 +385,18 @@ std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, std::string name)
+OutputFile::OutputFile(const std::string& path, std::string name, std::function<bool()> stop)
     : name_(std::move(name)), way_(OpenOutput(path, name_)) {
   buffer_.reserve(kBufferSize);
-  writer_ = std::make_unique<BackgroundWriter>(way_->fd(), way_->WritesBackEarly());
+  writer_ =
+      std::make_unique<BackgroundWriter>(way_->fd(), way_->WritesBackEarly(), std::move(stop));
 }
 
 OutputFile::~OutputFile() = default;
 
 void OutputFile::FailWrite(int error) {
-  if (failure_.empty()) failure_ = way_->WriteFailure(error);
+  if (!failure_.empty()) return;
+  failure_ = error == ECANCELED ? "Conversion cancelled" : way_->WriteFailure(error);
 }
 
 void OutputFile::ThrowIfFailed() const {

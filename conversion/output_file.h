@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ class OutputWay;
 // takes precedence.
 class OutputFile {
  public:
-  // name is how messages call the file.
-  OutputFile(const std::string& path, std::string name);
+  // name is how messages call the file. A pipe that takes nothing is given up on once stop
+  // says so; the run then ends as cancelled.
+  OutputFile(const std::string& path, std::string name, std::function<bool()> stop = {});
   ~OutputFile();  // an output not put in place is discarded, an earlier one left as it was
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

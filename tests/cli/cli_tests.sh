@@ -181,6 +181,20 @@ pipe_output() {
   check "reader gone: status" 2 "$status"
   check "reader gone: message" 'brisolt-convert: Cannot write "out.fifo": Broken pipe' \
     "$(cat "$work/stderr")"
+
+  # A reader that stops reading: Ctrl+C still stops the run.
+  exec 3<>"$work/d/out.fifo"  # held open here, never read
+  "$convert" --no-progress -o out.fifo "$work/d" >/dev/null 2>"$work/stderr" &
+  local pid=$!
+  sleep 0.5
+  kill -INT $pid
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+  kill -KILL $pid 2>/dev/null && check "stalled reader: the run stopped" yes no
+  wait $pid
+  check "stalled reader: status" 130 "$?"
+  check "stalled reader: message" 'brisolt-convert: Interrupted' "$(cat "$work/stderr")"
+  exec 3>&-
 }
 
 output_is_input() {
