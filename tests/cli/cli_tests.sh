@@ -5,16 +5,7 @@ case_name=$1
 convert=$2
 examples=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../check.sh"
 
 run() {  # run ARGS...: sets out, err, status
   "$convert" "$@" >"$work/stdout" 2>"$work/stderr"

@@ -5,16 +5,7 @@ set -u
 case_name=$1
 convert=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../check.sh"
 
 # FILES files of 4 MB (75: 310 MB): one file of record lines, copied under names its first
 # record fits.

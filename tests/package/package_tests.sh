@@ -6,16 +6,7 @@ case_name=$1
 build=$2
 source=$3
 packages=$build/package-test
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../check.sh"
 
 version=$(sed -n 's/^inline constexpr char kVersionText\[\] = "\(.*\)";/\1/p' \
   "$build/generated/brisolt_version.h")

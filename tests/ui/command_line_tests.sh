@@ -2,16 +2,7 @@
 # brisolt's command line, before any window: command_line_tests.sh BRISOLT
 set -u
 brisolt=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../check.sh"
 
 run() {  # run ARGS...: sets out, err, status; no display of any kind
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$brisolt" "$@" >"$work/stdout" 2>"$work/stderr"
