@@ -153,12 +153,13 @@ void LoadSlashesAndA(const char* at, Masks& masks) {
 struct Kernels {
   SimdPath path;
   void (*scan)(const char*, std::size_t, std::size_t, RecordScan&);
+  void (*scanPadded)(const char*, std::size_t, std::size_t, RecordScan&);
 };
 
-constexpr Kernels kPlain{SimdPath::Plain, ScanPlain};
+constexpr Kernels kPlain{SimdPath::Plain, ScanPlain, ScanPlain};
 #if defined(BRISOLT_HAS_X86_VECTORS)
-constexpr Kernels kSse2{SimdPath::Sse2, sse2::ScanChunks};
-constexpr Kernels kAvx2{SimdPath::Avx2, avx2::ScanChunks};
+constexpr Kernels kSse2{SimdPath::Sse2, sse2::ScanChunks, sse2::ScanPaddedUsual};
+constexpr Kernels kAvx2{SimdPath::Avx2, avx2::ScanChunks, avx2::ScanPaddedUsual};
 #endif
 
 const Kernels* KernelsFor(SimdPath path) {
@@ -201,6 +202,13 @@ SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& 
   scan.comma[0] = 0;
   const Kernels* kernels = ActiveKernels().load(std::memory_order_relaxed);
   kernels->scan(line.data(), line.size(), markerLimit, scan);
+  return kernels->path;
+}
+
+SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan) {
+  scan.comma[0] = 0;
+  const Kernels* kernels = ActiveKernels().load(std::memory_order_relaxed);
+  kernels->scanPadded(line.data(), line.size(), markerLimit, scan);
   return kernels->path;
 }
 

@@ -23,6 +23,11 @@ enum class SimdPath : int;
 // that took it, for the work that follows on the same line.
 SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan);
 
+// ScanRecord for a line after which kScanReadablePast bytes may be read, whatever they hold:
+// the same findings in fewer steps.
+constexpr std::size_t kScanReadablePast = 16;
+SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan);
+
 // How the record work is done: byte by byte, or many bytes at a time with the processor's
 // vector instructions. The fastest path that the processor has is taken, unless the
 // environment variable BRISOLT_SIMD names another one (plain, sse2, avx2) that it has.
