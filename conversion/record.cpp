@@ -277,8 +277,10 @@ std::size_t WriteResultOfPaddedRecord(std::string_view line, const std::ptrdiff_
 }
 #endif
 
-std::size_t WriteResult(std::string_view line, const RecordScan& scan, SimdPath path,
-                        std::string& buffer, std::size_t at, std::size_t readablePast) {
+// Out of line: its many cases take a large stack frame that the usual record does without.
+__attribute__((noinline)) std::size_t WriteResult(std::string_view line, const RecordScan& scan,
+                                                  SimdPath path, std::string& buffer,
+                                                  std::size_t at, std::size_t readablePast) {
 #if defined(__SSE2__)
   if (path != SimdPath::Plain && scan.comma[9] != 0 && readablePast >= kScanReadablePast) {
     return WriteResultOfPaddedRecord(line, scan.comma, buffer, at);
@@ -327,8 +329,22 @@ std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
 std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
                           std::size_t at, std::size_t readablePast) {
   RecordScan scan;
-  const SimdPath path = readablePast >= kScanReadablePast ? ScanPaddedRecord(line, 2, scan)
-                                                          : ScanRecord(line, 2, scan);
+#if defined(__SSE2__)
+  if (readablePast >= kScanReadablePast) {
+    if (buffer.size() < at + line.size() + kReshapeSlack) {
+      buffer.resize(at + line.size() + kReshapeSlack);
+    }
+    const std::size_t usual = ReshapeUsualRecord(line, always, buffer.data() + at);
+    if (usual != kNotUsual) return usual;
+    const SimdPath path = ScanPaddedRecord(line, 2, scan);
+    if (scan.markers >= 2 && !always) return kNoResult;
+    if (path != SimdPath::Plain && scan.comma[9] != 0) {
+      return WriteResultOfPaddedRecord(line, scan.comma, buffer, at);
+    }
+    return WriteResult(line, scan, path, buffer, at, readablePast);
+  }
+#endif
+  const SimdPath path = ScanRecord(line, 2, scan);
   if (scan.markers >= 2 && !always) return kNoResult;
   return WriteResult(line, scan, path, buffer, at, readablePast);
 }
