@@ -1,11 +1,11 @@
 #include "conversion/record_scan.h"
 
-#include "conversion/record.h"
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "conversion/record.h"
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #define BRISOLT_HAS_X86_VECTORS 1
