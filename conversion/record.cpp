@@ -326,16 +326,16 @@ std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
   return WriteResult(line, scan, path, buffer, 0, 0);
 }
 
-std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
-                          std::size_t at, std::size_t readablePast) {
+namespace {
+
+// ReshapeRecord for every line but the usual record with readable bytes after it; out of
+// line, so that the usual record does without its stack frame.
+__attribute__((noinline)) std::size_t ReshapeOtherRecord(std::string_view line, bool always,
+                                                         std::string& buffer, std::size_t at,
+                                                         std::size_t readablePast) {
   RecordScan scan;
 #if defined(__SSE2__)
   if (readablePast >= kScanReadablePast) {
-    if (buffer.size() < at + line.size() + kReshapeSlack) {
-      buffer.resize(at + line.size() + kReshapeSlack);
-    }
-    const std::size_t usual = ReshapeUsualRecord(line, always, buffer.data() + at);
-    if (usual != kNotUsual) return usual;
     const SimdPath path = ScanPaddedRecord(line, 2, scan);
     if (scan.markers >= 2 && !always) return kNoResult;
     if (path != SimdPath::Plain && scan.comma[9] != 0) {
@@ -347,6 +347,20 @@ std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffe
   const SimdPath path = ScanRecord(line, 2, scan);
   if (scan.markers >= 2 && !always) return kNoResult;
   return WriteResult(line, scan, path, buffer, at, readablePast);
+}
+
+}  // namespace
+
+std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
+                          std::size_t at, std::size_t readablePast) {
+  if (readablePast >= kScanReadablePast) {
+    if (buffer.size() < at + line.size() + kReshapeSlack) {
+      buffer.resize(at + line.size() + kReshapeSlack);
+    }
+    const std::size_t usual = ReshapeUsualRecord(line, always, buffer.data() + at);
+    if (usual != kNotUsual) return usual;
+  }
+  return ReshapeOtherRecord(line, always, buffer, at, readablePast);
 }
 
 }  // namespace brisolt
