@@ -135,6 +135,16 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
 
 std::string_view InputFile::ReadLine() {
   if (atEnd_) return {};
+  // The usual line: its CR in the block, and data in the block after its line end.
+  if (const char* const cr = FindLineEnd(pos_, end_); cr != end_) {
+    const char* next = cr + 1;
+    if (next != end_ && *next == kLf) ++next;
+    if (next != end_) {
+      const std::string_view line(pos_, static_cast<std::size_t>(cr - pos_));
+      pos_ = next;
+      return line;
+    }
+  }
   carry_.clear();
   bool spansBlocks = false;
   for (;;) {

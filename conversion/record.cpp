@@ -223,9 +223,68 @@ std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t*
 }
 #endif
 
-std::size_t WriteResult(std::string_view line, const RecordScan& scan, SimdPath path,
-                        std::string& buffer, std::size_t at, std::size_t readablePast) {
 #if defined(__SSE2__)
+inline void Move16(char* to, const char* from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+// A piece of the line copied sixteen bytes at a time, the first move whatever its size: the
+// line has kScanReadablePast bytes after it that may be read. Writes up to sixteen bytes
+// past the copy.
+inline char* PutPadded(char* to, const char* from, std::ptrdiff_t n) {
+  Move16(to, from);
+  if (n > 16) {
+    Move16(to + 16, from + 16);
+    for (std::ptrdiff_t i = 32; i < n; i += 16) Move16(to + i, from + i);
+  }
+  return to + n;
+}
+
+// WriteResultOfFullRecord for a line with kScanReadablePast readable bytes after it: the
+// pieces are copied as they are, without a test of how far the line goes, and the result is
+// uppercased once as a whole, over the bytes past it too, which are slack.
+std::size_t WriteResultOfPaddedRecord(std::string_view line, const std::ptrdiff_t* c,
+                                      std::string& buffer, std::size_t at) {
+  const char* const begin = line.data();
+  const std::ptrdiff_t n1 = c[1] > 3 ? c[1] - 3 : 0;
+  const std::ptrdiff_t n4 = c[4] - c[3] > 3 ? c[4] - c[3] - 3 : 0;
+  const std::ptrdiff_t n789 = c[9] - c[6] - 1;
+  const std::ptrdiff_t n3 = c[3] - c[2] - 1;
+  const std::ptrdiff_t n10 = static_cast<std::ptrdiff_t>(line.size()) - c[9];
+  const bool missing = n10 == 3 && std::memcmp(begin + c[9], kMissingValue.data(), 3) == 0;
+  const auto size = static_cast<std::size_t>(n1 + n4 + n789 + n3 + (missing ? 1 : n10) + 6);
+  if (buffer.size() < at + size + kCopySlack) buffer.resize(at + size + kCopySlack);
+  char* const start = buffer.data() + at;
+  char* to = PutPadded(start, begin + 1, n1);
+  std::memcpy(to, ",D,", 3);
+  to = PutPadded(to + 3, begin + c[3] + 1, n4);
+  *to++ = ',';
+  to = PutPadded(to, begin + c[6], n789);
+  *to++ = ',';
+  to = PutPadded(to, begin + c[2], n3);
+  *to++ = ',';
+  if (missing) {
+    *to = '0';
+  } else {
+    PutPadded(to, begin + c[9], n10);
+  }
+  for (std::size_t i = 0; i < size; i += 16) {
+    auto* chunk = reinterpret_cast<__m128i*>(start + i);
+    _mm_storeu_si128(chunk, Uppercase16(_mm_loadu_si128(chunk)));
+  }
+  return size;
+}
+#endif
+
+// Out of line: its many cases take a large stack frame that the usual record does without.
+__attribute__((noinline)) std::size_t WriteResult(std::string_view line, const RecordScan& scan,
+                                                  SimdPath path, std::string& buffer,
+                                                  std::size_t at, std::size_t readablePast) {
+#if defined(__SSE2__)
+  if (path != SimdPath::Plain && scan.comma[9] != 0 && readablePast >= kScanReadablePast) {
+    return WriteResultOfPaddedRecord(line, scan.comma, buffer, at);
+  }
   if (path != SimdPath::Plain && scan.comma[9] != 0) {
     const char* const readableEnd = line.data() + line.size() + readablePast;
     return WriteResultOfFullRecord(line, scan.comma, readableEnd, buffer, at);
@@ -267,12 +326,41 @@ std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
   return WriteResult(line, scan, path, buffer, 0, 0);
 }
 
-std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
-                          std::size_t at, std::size_t readablePast) {
+namespace {
+
+// ReshapeRecord for every line but the usual record with readable bytes after it; out of
+// line, so that the usual record does without its stack frame.
+__attribute__((noinline)) std::size_t ReshapeOtherRecord(std::string_view line, bool always,
+                                                         std::string& buffer, std::size_t at,
+                                                         std::size_t readablePast) {
   RecordScan scan;
+#if defined(__SSE2__)
+  if (readablePast >= kScanReadablePast) {
+    const SimdPath path = ScanPaddedRecord(line, 2, scan);
+    if (scan.markers >= 2 && !always) return kNoResult;
+    if (path != SimdPath::Plain && scan.comma[9] != 0) {
+      return WriteResultOfPaddedRecord(line, scan.comma, buffer, at);
+    }
+    return WriteResult(line, scan, path, buffer, at, readablePast);
+  }
+#endif
   const SimdPath path = ScanRecord(line, 2, scan);
   if (scan.markers >= 2 && !always) return kNoResult;
   return WriteResult(line, scan, path, buffer, at, readablePast);
+}
+
+}  // namespace
+
+std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
+                          std::size_t at, std::size_t readablePast) {
+  if (readablePast >= kScanReadablePast) {
+    if (buffer.size() < at + line.size() + kReshapeSlack) {
+      buffer.resize(at + line.size() + kReshapeSlack);
+    }
+    const std::size_t usual = ReshapeUsualRecord(line, always, buffer.data() + at);
+    if (usual != kNotUsual) return usual;
+  }
+  return ReshapeOtherRecord(line, always, buffer, at, readablePast);
 }
 
 }  // namespace brisolt

@@ -51,8 +51,13 @@ RecordPipeline::~RecordPipeline() {
 
 void RecordPipeline::Add(std::string_view record, bool always) {
   if (record.size() > kBatchBytes) return AddLong(record, always);
-  if (!worker_.joinable()) return Put(record, always, 0);
   Batch& batch = *filling_;
+  if (!worker_.joinable()) {
+    // On one thread the batch only lends its bytes, so that the line has some after it to
+    // read, as the worker's lines do.
+    if (!record.empty()) std::memcpy(&batch.bytes[0], record.data(), record.size());
+    return Put(std::string_view(batch.bytes.data(), record.size()), always, kBatchPadding);
+  }
   const std::size_t size = record.size();
   if (!batch.lines.empty() && batch.used + size > kBatchBytes) {
     HandOver();

@@ -68,13 +68,17 @@ class RecordPipeline {
   void Wait();
   void Run();
 
+  // What the two threads change line by line stands in cache lines of its own, so that
+  // neither thread's writes take the line that the other reads from under it.
+  static constexpr std::size_t kCacheLine = 64;
+
   ResultsList& results_;
   OutputFile& output_;
-  std::string block_;      // result lines for the output, made by the worker
-  std::size_t used_ = 0;  // how much of block_ they fill
-  std::unique_ptr<Batch> filling_;
+  alignas(kCacheLine) std::string block_;  // result lines for the output, made by the worker
+  std::size_t used_ = 0;                   // how much of block_ they fill
+  alignas(kCacheLine) std::unique_ptr<Batch> filling_;
 
-  std::mutex mutex_;
+  alignas(kCacheLine) std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Batch>> queued_;
   std::vector<std::unique_ptr<Batch>> spare_;

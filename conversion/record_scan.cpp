@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion/record.h"
+
 #if defined(__x86_64__) && defined(__SSE2__)
 #define BRISOLT_HAS_X86_VECTORS 1
 #include <immintrin.h>
@@ -109,6 +111,26 @@ void LoadSlashesAndA(const char* at, Masks& masks) {
   masks.a = MaskOf(low, high, 'A');
 }
 
+inline void Move16(char* to, const char* from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+// a to z are the bytes that, moved down by 'a' + 128, fall below -128 + 26 as signed bytes.
+inline void Uppercase16(char* at) {
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i shifted = _mm_sub_epi8(chars, _mm_set1_epi8(static_cast<char>('a' + 128)));
+  const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+}
+
+inline void UppercaseChunk(char* at) {
+  Uppercase16(at);
+  Uppercase16(at + 16);
+}
+
+#include "conversion/record_scan_pieces.inc"
 #include "conversion/record_scan_chunks.inc"
 
 }  // namespace sse2
@@ -139,6 +161,20 @@ void LoadSlashesAndA(const char* at, Masks& masks) {
   masks.a = MaskOf(chars, 'A');
 }
 
+inline void Move16(char* to, const char* from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+inline void UppercaseChunk(char* at) {
+  const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i shifted = _mm256_sub_epi8(chars, _mm256_set1_epi8(static_cast<char>('a' + 128)));
+  const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)), shifted);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                      _mm256_sub_epi8(chars, _mm256_and_si256(lower, _mm256_set1_epi8(0x20))));
+}
+
+#include "conversion/record_scan_pieces.inc"
 #include "conversion/record_scan_chunks.inc"
 
 }  // namespace avx2
@@ -153,12 +189,17 @@ void LoadSlashesAndA(const char* at, Masks& masks) {
 struct Kernels {
   SimdPath path;
   void (*scan)(const char*, std::size_t, std::size_t, RecordScan&);
+  void (*scanPadded)(const char*, std::size_t, std::size_t, RecordScan&);
+  std::size_t (*reshapeUsual)(const char*, std::size_t, bool, char*);
 };
 
-constexpr Kernels kPlain{SimdPath::Plain, ScanPlain};
+// The plain path does every line byte by byte.
+std::size_t NoUsualRecord(const char*, std::size_t, bool, char*) { return kNotUsual; }
+
+constexpr Kernels kPlain{SimdPath::Plain, ScanPlain, ScanPlain, NoUsualRecord};
 #if defined(BRISOLT_HAS_X86_VECTORS)
-constexpr Kernels kSse2{SimdPath::Sse2, sse2::ScanChunks};
-constexpr Kernels kAvx2{SimdPath::Avx2, avx2::ScanChunks};
+constexpr Kernels kSse2{SimdPath::Sse2, sse2::ScanChunks, sse2::ScanPadded, sse2::ReshapeUsual};
+constexpr Kernels kAvx2{SimdPath::Avx2, avx2::ScanChunks, avx2::ScanPadded, avx2::ReshapeUsual};
 #endif
 
 const Kernels* KernelsFor(SimdPath path) {
@@ -190,9 +231,16 @@ const Kernels* ChooseKernels() {
   return KernelsFor(paths.back());
 }
 
+// Chosen on first use; a race there makes the same choice twice.
+std::atomic<const Kernels*> chosenKernels{nullptr};
+
 std::atomic<const Kernels*>& ActiveKernels() {
-  static std::atomic<const Kernels*> active{ChooseKernels()};
-  return active;
+  if (chosenKernels.load(std::memory_order_relaxed) == nullptr) {
+    const Kernels* chosen = ChooseKernels();
+    const Kernels* none = nullptr;
+    chosenKernels.compare_exchange_strong(none, chosen);
+  }
+  return chosenKernels;
 }
 
 }  // namespace
@@ -202,6 +250,19 @@ SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& 
   const Kernels* kernels = ActiveKernels().load(std::memory_order_relaxed);
   kernels->scan(line.data(), line.size(), markerLimit, scan);
   return kernels->path;
+}
+
+SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan) {
+  scan.comma[0] = 0;
+  const Kernels* kernels = ActiveKernels().load(std::memory_order_relaxed);
+  kernels->scanPadded(line.data(), line.size(), markerLimit, scan);
+  return kernels->path;
+}
+
+std::size_t ReshapeUsualRecord(std::string_view line, bool always, char* to) {
+  const Kernels* kernels = chosenKernels.load(std::memory_order_relaxed);
+  if (kernels == nullptr) kernels = ActiveKernels().load(std::memory_order_relaxed);
+  return kernels->reshapeUsual(line.data(), line.size(), always, to);
 }
 
 std::vector<SimdPath> AvailableSimdPaths() {
