@@ -37,7 +37,10 @@ for i in 1 2 3 4 5; do
   printf 'earlier\r\n' >output.txt
   "$build/brisolt-convert" --no-progress . >/dev/null 2>&1 &
   pid=$!
-  until compgen -G ".output.txt.*" >/dev/null; do sleep 0.005; done
+  # Mid-run: once it has read 30 MB.
+  until [ "$(awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)" -gt 30000000 ]; do
+    sleep 0.005
+  done
   sleep "0.0$i"
   start=$(date +%s%N)
   kill -INT "$pid"
