@@ -16,7 +16,7 @@ fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$root/build/brisolt" ]; then
   echo "Starting Brisolt in $work"
-  cd "$work" && exec "$root/build/brisolt"
+  exec "$root/build/brisolt" "$work"
 fi
 
 echo "No display: running brisolt-convert in $work"
