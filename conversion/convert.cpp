@@ -51,37 +51,37 @@ void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& 
   AddRecord(records, current, true, name);
 }
 
-// The output must not overwrite what the run reads: the same file under any name or link.
-void RefuseOutputAmongInputs(const MainViews& views, const std::string& directory,
-                             const std::string& outputPath) {
+// One look at every listed entry before the run: the output must not be one of them (the
+// same file under any name or link), and their sizes are the total that progress counts to.
+std::uint64_t SurveyInputs(const MainViews& views, const std::string& directory,
+                           const std::string& outputPath) {
   struct stat output;
-  if (::stat(outputPath.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return;
+  const bool outputIsFile = ::stat(outputPath.c_str(), &output) == 0 && S_ISREG(output.st_mode);
+  std::uint64_t bytes = 0;
   for (const FileListEntry& entry : views.fileList) {
     struct stat input;
-    if (entry.nameOnDisk.empty()) continue;
-    if (::stat(PathIn(directory, entry.nameOnDisk).c_str(), &input) == 0 &&
-        input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+    if (entry.nameOnDisk.empty() ||
+        ::stat(PathIn(directory, entry.nameOnDisk).c_str(), &input) != 0 ||
+        !S_ISREG(input.st_mode)) {
+      continue;
+    }
+    if (outputIsFile && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
       throw ConversionError("The output \"" + views.outputName +
                             "\" is one of the files to convert");
     }
+    bytes += static_cast<std::uint64_t>(input.st_size);
   }
+  return bytes;
 }
 
 // Tells the observer how far the run has come, at most every 50 ms, and stops the run when it
 // asks to: once per file and once per block read.
 class RunWatch {
  public:
-  RunWatch(ConvertObserver& observer, const MainViews& views, const std::string& directory)
+  RunWatch(ConvertObserver& observer, std::size_t filesTotal, std::uint64_t bytesTotal)
       : observer_(observer) {
-    progress_.filesTotal = views.fileList.size();
-    for (const FileListEntry& entry : views.fileList) {
-      struct stat info;
-      if (!entry.nameOnDisk.empty() &&
-          ::stat(PathIn(directory, entry.nameOnDisk).c_str(), &info) == 0 &&
-          S_ISREG(info.st_mode)) {
-        progress_.bytesTotal += static_cast<std::uint64_t>(info.st_size);
-      }
-    }
+    progress_.filesTotal = filesTotal;
+    progress_.bytesTotal = bytesTotal;
   }
 
   void StartFile(std::size_t index, const std::string& shownName) {
@@ -123,7 +123,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
              const std::function<void()>& beforeOutputInPlace) {
   if (views.outputName.empty()) throw ConversionError("No output file name given");
   const std::string outputPath = PathIn(workingDirectory, views.outputName);
-  RefuseOutputAmongInputs(views, workingDirectory, outputPath);
+  const std::uint64_t bytesTotal = SurveyInputs(views, workingDirectory, outputPath);
 
   views.countDisplay.clear();
   views.results.Clear();
@@ -141,7 +141,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   }
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;
-  if (observer) watch.emplace(*observer, views, workingDirectory);
+  if (observer) watch.emplace(*observer, views.fileList.size(), bytesTotal);
 
   const std::size_t count = views.fileList.size();
   try {
