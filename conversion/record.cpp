@@ -66,21 +66,25 @@ std::size_t SizeOf(const Pieces& p) {
          p.f10.size() + 8;
 }
 
-char* Assemble(const Pieces& p, char* to) {
-  to = Put(to, p.f1);
+// The result's order: field 1, D, fields 4, 7, 8, 9, 3 and 10. putLast takes field 10.
+template <class PutPiece, class PutLast>
+char* AssembleWith(const Pieces& p, char* to, PutPiece put, PutLast putLast) {
+  to = put(to, p.f1);
   to = Put(to, ",D,");
-  to = Put(to, p.f4);
+  to = put(to, p.f4);
   *to++ = ',';
-  to = Put(to, p.f7);
+  to = put(to, p.f7);
   *to++ = ',';
-  to = Put(to, p.f8);
+  to = put(to, p.f8);
   *to++ = ',';
-  to = Put(to, p.f9);
+  to = put(to, p.f9);
   *to++ = ',';
-  to = Put(to, p.f3);
+  to = put(to, p.f3);
   *to++ = ',';
-  return Put(to, p.f10);
+  return putLast(to, p.f10);
 }
+
+char* Assemble(const Pieces& p, char* to) { return AssembleWith(p, to, Put, Put); }
 
 // Eight bytes at a time in a plain register: the bytes a to z are those whose low seven bits
 // reach 'a' but not past 'z' and whose top bit is clear.
@@ -161,19 +165,7 @@ void AssembleUppercase(const Pieces& p, std::string_view line, char* to) {
   (void)line;
   const auto put = [](char* at, std::string_view piece) { return PutUppercase(at, piece); };
 #endif
-  to = put(to, p.f1);
-  to = Put(to, ",D,");
-  to = put(to, p.f4);
-  *to++ = ',';
-  to = put(to, p.f7);
-  *to++ = ',';
-  to = put(to, p.f8);
-  *to++ = ',';
-  to = put(to, p.f9);
-  *to++ = ',';
-  to = put(to, p.f3);
-  *to++ = ',';
-  PutUppercase(to, p.f10);
+  AssembleWith(p, to, put, PutUppercase);
 }
 
 #if defined(__SSE2__)
