@@ -9,6 +9,7 @@
 
 #include "conversion/record_scan.h"
 #include "conversion/text.h"
+#include "conversion/uppercase16.h"
 
 namespace brisolt {
 namespace {
@@ -123,13 +124,6 @@ char* PutUppercase(char* to, std::string_view piece) {
 }
 
 #if defined(__SSE2__)
-// a to z are the bytes that, moved down by 'a' + 128, fall below -128 + 26 as signed bytes.
-__m128i Uppercase16(__m128i chars) {
-  const __m128i shifted = _mm_sub_epi8(chars, _mm_set1_epi8(static_cast<char>('a' + 128)));
-  const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  return _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-}
-
 // A field that has sixteen bytes of the line from its start, as all but the last few have,
 // goes in one move, uppercased on the way; it may write up to sixteen bytes past its end.
 char* PutUppercase16(char* to, std::string_view piece, const char* lineEnd) {
@@ -138,16 +132,16 @@ char* PutUppercase16(char* to, std::string_view piece, const char* lineEnd) {
   const char* from = piece.data();
   if (n <= 16 && lineEnd - from >= 16) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Uppercase16(chars));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), UppercaseAscii16(chars));
     return to + n;
   }
   if (n < 16) return PutUppercase(to, piece);
   for (std::size_t i = 0; i + 16 < n; i += 16) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), Uppercase16(chars));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), UppercaseAscii16(chars));
   }
   const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), Uppercase16(chars));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), UppercaseAscii16(chars));
   return to + n;
 }
 #endif
@@ -176,7 +170,7 @@ inline char* PutSpanUppercase(char* to, const char* from, std::ptrdiff_t n, cons
   std::ptrdiff_t i = 0;
   for (; i < n && lineEnd - (from + i) >= 16; i += 16) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), Uppercase16(chars));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), UppercaseAscii16(chars));
   }
   if (i < n) PutUppercase(to + i, std::string_view(from + i, static_cast<std::size_t>(n - i)));
   return to + n;
@@ -263,7 +257,7 @@ std::size_t WriteResultOfPaddedRecord(std::string_view line, const std::ptrdiff_
   }
   for (std::size_t i = 0; i < size; i += 16) {
     auto* chunk = reinterpret_cast<__m128i*>(start + i);
-    _mm_storeu_si128(chunk, Uppercase16(_mm_loadu_si128(chunk)));
+    _mm_storeu_si128(chunk, UppercaseAscii16(_mm_loadu_si128(chunk)));
   }
   return size;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "conversion/record.h"
+#include "conversion/uppercase16.h"
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #define BRISOLT_HAS_X86_VECTORS 1
@@ -116,13 +117,9 @@ inline void Move16(char* to, const char* from) {
                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
 }
 
-// a to z are the bytes that, moved down by 'a' + 128, fall below -128 + 26 as signed bytes.
 inline void Uppercase16(char* at) {
-  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i shifted = _mm_sub_epi8(chars, _mm_set1_epi8(static_cast<char>('a' + 128)));
-  const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                   _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+  auto* chunk = reinterpret_cast<__m128i*>(at);
+  _mm_storeu_si128(chunk, UppercaseAscii16(_mm_loadu_si128(chunk)));
 }
 
 inline void UppercaseChunk(char* at) {
