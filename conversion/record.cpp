@@ -180,8 +180,7 @@ inline char* PutSpanUppercase(char* to, const char* from, std::ptrdiff_t n, cons
 // and fields 7, 8 and 9 stand together with the commas between them, so five moves do.
 // Bytes up to readableEnd may be read, past the line's own.
 std::size_t WriteResultOfFullRecord(std::string_view line, const std::ptrdiff_t* c,
-                                    const char* readableEnd, std::string& buffer,
-                                    std::size_t at) {
+                                    const char* readableEnd, std::string& buffer, std::size_t at) {
   const char* const begin = line.data();
   const std::ptrdiff_t n1 = c[1] > 3 ? c[1] - 3 : 0;
   const std::ptrdiff_t n4 = c[4] - c[3] > 3 ? c[4] - c[3] - 3 : 0;
@@ -337,8 +336,8 @@ __attribute__((noinline)) std::size_t ReshapeOtherRecord(std::string_view line, 
 
 }  // namespace
 
-std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
-                          std::size_t at, std::size_t readablePast) {
+std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer, std::size_t at,
+                          std::size_t readablePast) {
   if (readablePast >= kScanReadablePast) {
     if (buffer.size() < at + line.size() + kReshapeSlack) {
       buffer.resize(at + line.size() + kReshapeSlack);

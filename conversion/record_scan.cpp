@@ -128,6 +128,7 @@ inline void UppercaseChunk(char* at) {
 }
 
 #include "conversion/record_scan_pieces.inc"
+// After the pieces, which the chunks use.
 #include "conversion/record_scan_chunks.inc"
 
 }  // namespace sse2
@@ -172,6 +173,7 @@ inline void UppercaseChunk(char* at) {
 }
 
 #include "conversion/record_scan_pieces.inc"
+// After the pieces, which the chunks use.
 #include "conversion/record_scan_chunks.inc"
 
 }  // namespace avx2
