@@ -1,14 +1,55 @@
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace brisolt {
 
-// Every failure of a command; the message is exactly what the user is shown.
+// A file or folder name inside a message; each front end shows it in its own safe form.
+struct Named {
+  std::string_view name;
+};
+
+// Every failure of a command. what() is exactly what the user is shown, each name in double
+// quotes as its bytes stand; Shown() lets a front end render the names its own way, so that
+// control bytes in a name cannot move a terminal's cursor or split a line of a window.
 class ConversionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // One piece of a message: plain text, or a name.
+  class Part {
+   public:
+    Part(const char* text) : text_(text) {}
+    Part(std::string_view text) : text_(text) {}
+    Part(const std::string& text) : text_(text) {}
+    Part(Named named) : text_(named.name), isName_(true) {}
+    const std::string& text() const { return text_; }
+    bool isName() const { return isName_; }
+
+   private:
+    std::string text_;
+    bool isName_ = false;
+  };
+
+  explicit ConversionError(const std::string& message);
+  explicit ConversionError(const char* message);
+  ConversionError(std::initializer_list<Part> parts);
+  explicit ConversionError(std::vector<Part> parts);
+
+  const std::vector<Part>& parts() const { return parts_; }
+
+  // The message with each name as showName renders it, quotes included.
+  template <class ShowName>
+  std::string Shown(ShowName&& showName) const {
+    std::string shown;
+    for (const Part& part : parts_) shown += part.isName() ? showName(part.text()) : part.text();
+    return shown;
+  }
+
+ private:
+  std::vector<Part> parts_;
 };
 
 }  // namespace brisolt

@@ -31,7 +31,7 @@ void AddRecord(RecordPipeline& records, std::string_view line, bool always,
   try {
     records.Add(line, always);
   } catch (const std::bad_alloc&) {
-    throw ConversionError(LineTooLongMessage(name, line.size()));
+    throw LineTooLong(name, line.size());
   }
 }
 
@@ -66,8 +66,8 @@ std::uint64_t SurveyInputs(const MainViews& views, const std::string& directory,
       continue;
     }
     if (outputIsFile && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
-      throw ConversionError("The output \"" + views.outputName +
-                            "\" is one of the files to convert");
+      throw ConversionError(
+          {"The output ", Named{views.outputName}, " is one of the files to convert"});
     }
     bytes += static_cast<std::uint64_t>(input.st_size);
   }

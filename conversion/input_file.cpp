@@ -44,7 +44,7 @@ InputFile::InputFile(const std::string& path, std::string name)
   const int error = ::fstat(file_.get(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
   if (error != 0 || !S_ISREG(info.st_mode)) {
     if (error != 0) ThrowIoError("read", name_, error);
-    throw ConversionError("Cannot read \"" + name_ + "\": Not a regular file");
+    throw ConversionError({"Cannot read ", Named{name_}, ": Not a regular file"});
   }
   device_ = info.st_dev;
   inode_ = info.st_ino;
@@ -76,7 +76,7 @@ bool InputFile::Refill() {
 }
 
 void InputFile::ThrowChanged() const {
-  throw ConversionError("Cannot read \"" + name_ + "\": the file changed while it was read");
+  throw ConversionError({"Cannot read ", Named{name_}, ": the file changed while it was read"});
 }
 
 std::string_view InputFile::KeepInCarry(std::string_view line) {
@@ -92,7 +92,7 @@ void InputFile::AddToCarry(const char* from, const char* to) {
     }
     carry_.append(from, adding);
   } catch (const std::bad_alloc&) {
-    throw ConversionError(LineTooLongMessage(name_, carry_.size() + adding));
+    throw LineTooLong(name_, carry_.size() + adding);
   }
 }
 
@@ -129,7 +129,7 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   try {
     carry_.reserve(static_cast<std::size_t>(length));
   } catch (const std::bad_alloc&) {
-    throw ConversionError(LineTooLongMessage(name_, length));
+    throw LineTooLong(name_, length);
   }
 }
 

@@ -5,10 +5,9 @@
 
 namespace brisolt {
 
-std::string IoErrorMessage(std::string_view action, std::string_view name, int error) {
-  std::string message = "Cannot ";
-  message.append(action).append(" \"").append(name).append("\": ").append(std::strerror(error));
-  return message;
+ConversionError IoError(std::string_view action, std::string_view name, int error) {
+  return ConversionError({"Cannot " + std::string(action) + " ", Named{name},
+                          ": " + std::string(std::strerror(error))});
 }
 
 namespace {
@@ -30,14 +29,13 @@ std::string ShownSize(std::uint64_t bytes) {
 
 }  // namespace
 
-std::string LineTooLongMessage(std::string_view name, std::uint64_t size) {
-  std::string message = "Cannot read \"";
-  message.append(name).append("\": a line of ").append(ShownSize(size));
-  return message.append(" does not fit in memory");
+ConversionError LineTooLong(std::string_view name, std::uint64_t size) {
+  return ConversionError(
+      {"Cannot read ", Named{name}, ": a line of " + ShownSize(size) + " does not fit in memory"});
 }
 
 void ThrowIoError(std::string_view action, std::string_view name, int error) {
-  throw ConversionError(IoErrorMessage(action, name, error));
+  throw IoError(action, name, error);
 }
 
 }  // namespace brisolt

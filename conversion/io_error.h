@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "conversion/conversion_error.h"
@@ -9,10 +8,10 @@
 namespace brisolt {
 
 // Cannot <action> "<name>": <the system's words for error>
-std::string IoErrorMessage(std::string_view action, std::string_view name, int error);
+ConversionError IoError(std::string_view action, std::string_view name, int error);
 
 // Cannot read "<name>": a line of 1.2 GB does not fit in memory
-std::string LineTooLongMessage(std::string_view name, std::uint64_t size);
+ConversionError LineTooLong(std::string_view name, std::uint64_t size);
 
 [[noreturn]] void ThrowIoError(std::string_view action, std::string_view name, int error);
 

@@ -90,13 +90,11 @@ bool OnlyItsOwnerMayReplace(int directory, const struct stat& file) {
 
 [[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
                                      const std::string& folder, int error) {
-  std::string message = "Cannot create \"" + name + "\": the " + what + " \"" + folder + "\"";
-  if (error == ENOENT || error == ENOTDIR) {
-    message += " does not exist";
-  } else {
-    message.append(": ").append(std::strerror(error));
-  }
-  throw ConversionError(message);
+  const std::string cause = error == ENOENT || error == ENOTDIR
+                                ? std::string(" does not exist")
+                                : ": " + std::string(std::strerror(error));
+  throw ConversionError(
+      {"Cannot create ", Named{name}, ": the " + std::string(what) + " ", Named{folder}, cause});
 }
 
 }  // namespace
@@ -114,8 +112,8 @@ class OutputWay {
   // of its own.
   virtual int OpenForReadingBack() const { return -1; }
   // What the user is told when writing to fd() fails.
-  virtual std::string WriteFailure(int error) const {
-    return IoErrorMessage("write", name_, error);
+  virtual ConversionError WriteFailure(int error) const {
+    return IoError("write", name_, error);
   }
   virtual void Commit() = 0;
 
@@ -239,9 +237,9 @@ class FilledInPlace : public OutputWay {
   }
 
   // The results wait in the temporary folder, so that is what a full disk is about.
-  std::string WriteFailure(int error) const override {
-    return "Cannot write \"" + name_ + "\": the temporary folder \"" + stagingFolder_ +
-           "\": " + std::strerror(error);
+  ConversionError WriteFailure(int error) const override {
+    return ConversionError({"Cannot write ", Named{name_}, ": the temporary folder ",
+                            Named{stagingFolder_}, ": " + std::string(std::strerror(error))});
   }
 
   ~FilledInPlace() override {
@@ -315,7 +313,7 @@ class Direct : public OutputWay {
     file_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file_.valid()) {
       if (errno == ENXIO) {
-        throw ConversionError("Cannot create \"" + name_ + "\": no process is reading it");
+        throw ConversionError({"Cannot create ", Named{name_}, ": no process is reading it"});
       }
       Throw("create", errno);
     }
@@ -395,16 +393,16 @@ OutputFile::OutputFile(const std::string& path, std::string name, std::function<
 OutputFile::~OutputFile() = default;
 
 void OutputFile::FailWrite(int error) {
-  if (!failure_.empty()) return;
-  failure_ = error == ECANCELED ? "Conversion cancelled" : way_->WriteFailure(error);
+  if (failure_) return;
+  failure_ = error == ECANCELED ? ConversionError("Conversion cancelled") : way_->WriteFailure(error);
 }
 
 void OutputFile::ThrowIfFailed() const {
-  if (!failure_.empty()) throw ConversionError(failure_);
+  if (failure_) throw *failure_;
 }
 
 void OutputFile::Write(std::string_view bytes) {
-  if (!failure_.empty() || !writer_) return;
+  if (failure_ || !writer_) return;
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   if (bytes.size() >= kBufferSize) {
     // A long line goes out from where it is, with no copy of it.
@@ -415,13 +413,13 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 int OutputFile::OpenForReadingBack() const {
-  if (!failure_.empty()) return -1;
+  if (failure_) return -1;
   return way_->OpenForReadingBack();
 }
 
 void OutputFile::WriteOutBuffered() {
   if (!writer_) return;
-  if (failure_.empty()) Flush();
+  if (!failure_) Flush();
   if (const int error = writer_->Finish()) FailWrite(error);
 }
 
@@ -432,7 +430,7 @@ void OutputFile::Flush() {
 
 void OutputFile::Finish() {
   if (!writer_) return;
-  if (failure_.empty()) Flush();
+  if (!failure_) Flush();
   if (const int error = writer_->Finish()) FailWrite(error);
   writer_.reset();
   ThrowIfFailed();

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "conversion/conversion_error.h"
 
 namespace brisolt {
 
@@ -55,7 +58,7 @@ class OutputFile {
   std::string name_;
   std::unique_ptr<OutputWay> way_;
   std::string buffer_;
-  std::string failure_;
+  std::optional<ConversionError> failure_;
   std::unique_ptr<BackgroundWriter> writer_;
 };
 

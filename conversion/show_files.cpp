@@ -63,13 +63,13 @@ void ShowFiles(MainViews& views, const std::string& workingDirectory) {
 
   if (error != 0) {
     views.fileList.assign(1, FileListEntry{});
-    throw ConversionError("Cannot search Brisolt`s directory \"" + workingDirectory +
-                          "\" for \".aqd\" files: " + std::strerror(error));
+    throw ConversionError({"Cannot search Brisolt`s directory ", Named{workingDirectory},
+                           " for \".aqd\" files: " + std::string(std::strerror(error))});
   }
   if (views.fileList.empty()) {
     views.fileList.assign(1, FileListEntry{});
-    throw ConversionError("In Brisolt`s directory \"" + workingDirectory +
-                          "\" there are no \".aqd\" files");
+    throw ConversionError(
+        {"In Brisolt`s directory ", Named{workingDirectory}, " there are no \".aqd\" files"});
   }
   views.countDisplay = std::to_string(views.fileList.size()) + " \".aqd\" files";
   views.conversionEnabled = true;

@@ -289,7 +289,7 @@ void TForm1::OpenFolder(const QString& path) {
   const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
   const QByteArray name = QFile::encodeName(folder);
   if (::chdir(name.constData()) != 0) {
-    errorBox_.Show(this, IoErrorMessage("open the directory", name.toStdString(), errno));
+    errorBox_.Show(this, IoError("open the directory", name.toStdString(), errno).what());
     return;
   }
   Button3Click();

@@ -142,7 +142,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     const QByteArray name = QFile::encodeName(positional.front());
     // The window lists the folder and converts there: it must be searchable and readable.
     if (::chdir(name.constData()) != 0 || ::access(".", R_OK | X_OK) != 0) {
-      options.endWith = Complain(IoErrorMessage("open the directory", name.toStdString(), errno));
+      options.endWith = Complain(IoError("open the directory", name.toStdString(), errno).what());
       return options;
     }
     options.directory = positional.front();
@@ -171,9 +171,9 @@ std::optional<std::string> DisplayProblem() {
   if (wantsX && !x.empty()) {
     error = ReachX(x);
     if (error == 0) return std::nullopt;
-    return IoErrorMessage("open the display", x, error);
+    return IoError("open the display", x, error).what();
   }
-  return IoErrorMessage("open the display", wayland, error);
+  return IoError("open the display", wayland, error).what();
 }
 
 }  // namespace brisolt
