@@ -57,6 +57,12 @@ void ProgressLine::Progress(const ConvertProgress& progress) {
 
 bool ProgressLine::CancelRequested() { return InterruptCaught() != 0; }
 
+void ProgressLine::Waiting(const std::string& why) {
+  Erase();
+  std::fprintf(stream_, "brisolt-convert: %s\n", why.c_str());
+  std::fflush(stream_);
+}
+
 void ProgressLine::Erase() {
   if (shownWidth_ == 0) return;
   std::fprintf(stream_, "\r%*s\r", static_cast<int>(shownWidth_), "");

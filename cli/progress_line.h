@@ -24,6 +24,7 @@ class ProgressLine final : public ConvertObserver {
 
   void Progress(const ConvertProgress& progress) override;
   bool CancelRequested() override;
+  void Waiting(const std::string& why) override;  // a line of its own, shown in every mode
 
   void Erase();
 

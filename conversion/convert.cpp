@@ -131,10 +131,14 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   views.statusText.clear();
   long errors = 0;
 
-  // A pipe as output that takes nothing still lets a cancel stop the run.
-  std::function<bool()> cancelled;
-  if (observer) cancelled = [observer] { return observer->CancelRequested(); };
-  OutputFile output(outputPath, views.outputName, std::move(cancelled));
+  // A pipe as output that takes nothing, or a wait for another run, still lets a cancel stop
+  // the run.
+  OutputWaits waits;
+  if (observer) {
+    waits.stop = [observer] { return observer->CancelRequested(); };
+    waits.waiting = [observer](const std::string& why) { observer->Waiting(why); };
+  }
+  OutputFile output(outputPath, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
   if (views.results.storage() == ResultsList::Storage::KeepLines) {
     views.results.ReadLinesBackFrom(output.OpenForReadingBack());

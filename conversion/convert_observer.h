@@ -25,6 +25,9 @@ class ConvertObserver {
   // Asked at least once per read block; also, from the thread that writes the output, while
   // a pipe as output takes nothing, so it must be safe to ask from another thread.
   virtual bool CancelRequested() { return false; }
+  // Told once when the run has to wait (another run fills the same output), with the reason;
+  // CancelRequested is asked while it waits.
+  virtual void Waiting(const std::string& why) { (void)why; }
 };
 
 }  // namespace brisolt

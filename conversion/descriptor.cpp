@@ -1,5 +1,6 @@
 #include "conversion/descriptor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,12 @@ int Descriptor::Release() {
   const int fd = fd_;
   fd_ = -1;
   return fd;
+}
+
+int CloseCopyOf(int fd) {
+  Descriptor copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!copy.valid()) return errno;
+  return copy.Close();
 }
 
 }  // namespace brisolt

@@ -25,4 +25,9 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// What closing fd would report (a late write error, as a network file system gives at close),
+// known while fd stays open: every close of a copy asks the file system the same.
+// Returns 0 or that error.
+int CloseCopyOf(int fd);
+
 }  // namespace brisolt

@@ -1,6 +1,8 @@
 #include "conversion/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "conversion/background_writer.h"
 #include "conversion/descriptor.h"
+#include "conversion/extended_attributes.h"
 #include "conversion/io_error.h"
 #include "conversion/write_all.h"
 
@@ -112,9 +115,7 @@ class OutputWay {
   // of its own.
   virtual int OpenForReadingBack() const { return -1; }
   // What the user is told when writing to fd() fails.
-  virtual ConversionError WriteFailure(int error) const {
-    return IoError("write", name_, error);
-  }
+  virtual ConversionError WriteFailure(int error) const { return IoError("write", name_, error); }
   virtual void Commit() = 0;
 
  protected:
@@ -146,12 +147,16 @@ class NewFile : public OutputWay {
         temporaryName_(std::move(temporaryName)),
         replaces_(replaced != nullptr) {
     file_ = std::move(file);
-    if (replaced != nullptr) KeepOwnerAndMode(*replaced);
+    if (replaced == nullptr) return;
+    try {
+      KeepWhoMayUseIt(*replaced, target);
+    } catch (...) {
+      RemoveTemporary();  // no destructor runs for a constructor that throws
+      throw;
+    }
   }
 
-  ~NewFile() override {
-    if (!temporaryName_.empty()) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
-  }
+  ~NewFile() override { RemoveTemporary(); }
 
   bool WritesBackEarly() const override { return replaces_; }
 
@@ -160,8 +165,15 @@ class NewFile : public OutputWay {
 
   // A file being replaced needs its successor safely on disk before the switch; a new
   // output lost in a crash is made again from the untouched inputs.
+  // What a close would still report (a network file system's late write error) is known too,
+  // before the file takes the output's place.
   void Finish() override {
     if (replaces_ && ::fsync(fd()) != 0) Throw("write", errno);
+    if (!temporaryName_.empty()) {
+      CloseChecked();
+    } else if (const int error = CloseCopyOf(fd())) {
+      Throw("write", error);
+    }
   }
 
   void Commit() override {
@@ -171,14 +183,22 @@ class NewFile : public OutputWay {
         Throw(replaces_ ? "replace" : "create", errno);
       }
       temporaryName_.clear();
-    } else if (replaces_ || !LinkAs(base_)) {
-      ReplaceThroughShortLivedName();
+      return;
     }
-    CloseChecked();
+    if (replaces_ || !LinkAs(base_)) ReplaceThroughShortLivedName();
+    const int late = file_.Close();
+    (void)late;  // asked for before the link, with nothing written since
   }
 
  private:
-  void KeepOwnerAndMode(const struct stat& replaced) {
+  void RemoveTemporary() {
+    if (!temporaryName_.empty()) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+  }
+
+  // The replaced file's owner, mode, access list and extended attributes, in that order: a
+  // change of owner clears the set-user-ID bit, and the access list, set after the mode,
+  // gives the mode its own bits, which are the old file's.
+  void KeepWhoMayUseIt(const struct stat& replaced, const std::string& target) {
     // Where the process may (as root): the replaced file's owner and group stay.
     // Elsewhere at least the group, where the user belongs to it.
     if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
@@ -187,6 +207,11 @@ class NewFile : public OutputWay {
       (void)groupKept;  // a group the user is not in stays the user's
     }
     if (::fchmod(fd(), replaced.st_mode & 07777) != 0) Throw("create", errno);
+    if (const int error = CopyExtendedAttributes(target, fd())) {
+      throw ConversionError({"Cannot replace ", Named{name_},
+                             ": its access list and extended attributes cannot be kept: " +
+                                 std::string(std::strerror(error))});
+    }
   }
 
   // Whether the file now has that name; false only when the name is taken meanwhile.
@@ -229,10 +254,14 @@ class NewFile : public OutputWay {
 // leave it part old, part new.
 class FilledInPlace : public OutputWay {
  public:
-  FilledInPlace(const std::string& name, const std::string& path, off_t oldSize)
-      : OutputWay(name), oldSize_(oldSize) {
+  FilledInPlace(const std::string& name, const std::string& path, const OutputWaits& waits)
+      : OutputWay(name) {
     target_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!target_.valid()) Throw("create", errno);
+    TakeTurn(waits);
+    struct stat info;
+    if (::fstat(target_.get(), &info) != 0) Throw("create", errno);
+    oldSize_ = info.st_size;  // as the run before this one left it
     file_ = OpenStaging();
   }
 
@@ -249,9 +278,11 @@ class FilledInPlace : public OutputWay {
     (void)cut;  // a destructor has no one to tell
   }
 
+  // Every error of the waiting results is known before the copy starts.
   void Finish() override {
     struct stat info;
-    if (::fstat(fd(), &info) != 0) Throw("write", errno);
+    if (::fstat(fd(), &info) != 0) throw WriteFailure(errno);
+    if (const int error = CloseCopyOf(fd())) throw WriteFailure(error);
     size_ = info.st_size;
     if (size_ > 0) Reserve();
   }
@@ -261,18 +292,42 @@ class FilledInPlace : public OutputWay {
     for (off_t at = 0; at < size_;) {
       const ssize_t got = ::pread(fd(), block.data(), block.size(), at);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) Throw("write", got < 0 ? errno : EIO);
+      if (got <= 0) ThrowDamaged(got < 0 ? errno : EIO, at > 0);
       const int error = WriteAll(target_.get(), std::string_view(block.data(), got));
-      if (error != 0) Throw("write", error);
+      if (error != 0) ThrowDamaged(error, true);
       at += got;
     }
     grown_ = false;
-    if (::ftruncate(target_.get(), size_) != 0) Throw("write", errno);
-    if (::fsync(target_.get()) != 0) Throw("write", errno);
-    if (const int error = target_.Close()) Throw("write", error);
+    if (::ftruncate(target_.get(), size_) != 0) ThrowDamaged(errno, size_ > 0);
+    if (::fsync(target_.get()) != 0) ThrowDamaged(errno, true);
+    if (const int error = target_.Close()) ThrowDamaged(error, true);
   }
 
  private:
+  // Two runs filling one file take turns, so that it holds the results of one of them. A run
+  // that waits says so, and a cancel still ends the wait.
+  void TakeTurn(const OutputWaits& waits) {
+    bool told = false;
+    while (::flock(target_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return;  // a file system without locks is filled unguarded
+      if (!told && waits.waiting)
+        waits.waiting("Waiting for another run to finish writing the output");
+      told = true;
+      if (waits.stop && waits.stop()) throw ConversionError("Conversion cancelled");
+      ::poll(nullptr, 0, 50);
+    }
+  }
+
+  // Once the copy has begun the old bytes are partly overwritten, and the user is told so.
+  [[noreturn]] void ThrowDamaged(int error, bool begun) const {
+    if (!begun) Throw("write", error);
+    throw ConversionError({"Cannot write ", Named{name_},
+                           ": " + std::string(std::strerror(error)) +
+                               "; it was being overwritten and may "
+                               "now be part new, part old"});
+  }
+
   Descriptor OpenStaging() {
     const char* tmpdir = std::getenv("TMPDIR");
     stagingFolder_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
@@ -300,7 +355,7 @@ class FilledInPlace : public OutputWay {
 
   Descriptor target_;
   std::string stagingFolder_;
-  off_t oldSize_;
+  off_t oldSize_ = 0;
   off_t size_ = 0;
   bool grown_ = false;  // the file was made longer to reserve room
 };
@@ -348,7 +403,8 @@ Descriptor OpenBeside(int directory, std::string& temporaryName) {
   return Descriptor();
 }
 
-std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string& name) {
+std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string& name,
+                                      const OutputWaits& waits) {
   struct stat info;
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) ThrowIoError("create", name, errno);
@@ -367,13 +423,13 @@ std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string
     ThrowIoError("create", name, errno);
   }
   if (exists && OnlyItsOwnerMayReplace(directory.get(), info)) {
-    return std::make_unique<FilledInPlace>(name, target, info.st_size);
+    return std::make_unique<FilledInPlace>(name, target, waits);
   }
   std::string temporaryName;
   Descriptor file = OpenBeside(directory.get(), temporaryName);
   if (!file.valid()) {
     if (exists && IsNoWriteAccess(errno)) {
-      return std::make_unique<FilledInPlace>(name, target, info.st_size);
+      return std::make_unique<FilledInPlace>(name, target, waits);
     }
     ThrowIoError("create", name, errno);
   }
@@ -383,18 +439,19 @@ std::unique_ptr<OutputWay> OpenOutput(const std::string& path, const std::string
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, std::string name, std::function<bool()> stop)
-    : name_(std::move(name)), way_(OpenOutput(path, name_)) {
+OutputFile::OutputFile(const std::string& path, std::string name, OutputWaits waits)
+    : name_(std::move(name)), way_(OpenOutput(path, name_, waits)) {
   buffer_.reserve(kBufferSize);
-  writer_ =
-      std::make_unique<BackgroundWriter>(way_->fd(), way_->WritesBackEarly(), std::move(stop));
+  writer_ = std::make_unique<BackgroundWriter>(way_->fd(), way_->WritesBackEarly(),
+                                               std::move(waits.stop));
 }
 
 OutputFile::~OutputFile() = default;
 
 void OutputFile::FailWrite(int error) {
   if (failure_) return;
-  failure_ = error == ECANCELED ? ConversionError("Conversion cancelled") : way_->WriteFailure(error);
+  failure_ =
+      error == ECANCELED ? ConversionError("Conversion cancelled") : way_->WriteFailure(error);
 }
 
 void OutputFile::ThrowIfFailed() const {

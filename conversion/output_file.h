@@ -13,6 +13,14 @@ namespace brisolt {
 class BackgroundWriter;
 class OutputWay;
 
+// What an output that cannot be written yet asks and tells the run: stop says whether to give
+// up (a pipe that takes nothing, another run filling the same file), waiting is told once why
+// it waits.
+struct OutputWaits {
+  std::function<bool()> stop;
+  std::function<void(const std::string& why)> waiting;
+};
+
 // The output file, written so that no failure or kill loses data or leaves a file behind.
 // Each way of writing is a type of its own (output_file.cpp): a new file made unnamed in the
 // output's directory and linked into place when complete; an existing file that the
@@ -24,9 +32,9 @@ class OutputWay;
 // takes precedence.
 class OutputFile {
  public:
-  // name is how messages call the file. A pipe that takes nothing is given up on once stop
-  // says so; the run then ends as cancelled.
-  OutputFile(const std::string& path, std::string name, std::function<bool()> stop = {});
+  // name is how messages call the file. An output that cannot be written yet is given up on
+  // once waits.stop says so; the run then ends as cancelled.
+  OutputFile(const std::string& path, std::string name, OutputWaits waits = {});
   ~OutputFile();  // an output not put in place is discarded, an earlier one left as it was
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -43,8 +51,8 @@ class OutputFile {
   void WriteOutBuffered();
 
   // Writes what is buffered and makes sure the output can be put in place: synced to disk
-  // where it replaces a file, room reserved where a file is filled in place. Throws the
-  // first failure; the earlier output is still as it was.
+  // where it replaces a file, what its close would report asked for, room reserved where a
+  // file is filled in place. Throws the first failure; the earlier output is still as it was.
   void Finish();
 
   // Puts the finished output in place. Throws on failure.

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# brisolt-convert on a file system whose close reports a late write error, as a network file
+# system does: late_error_tests.sh BRISOLT_CONVERT LATE_ERROR_FS
+set -u
+convert=$1
+late_error_fs=$2
+
+source "$(dirname "$0")/../check.sh"
+
+if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || ! command -v setpriv >/dev/null; then
+  echo "late_write_errors: skipped (needs root, /dev/fuse and setpriv)"
+  exit 0
+fi
+
+chmod 755 "$work"
+mkdir "$work/folder" "$work/mount"
+# Unmounted at the end even when a case fails; only then is the scratch folder removed.
+trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
+# Single-threaded (-s); every user may enter it, the kernel checks the permissions.
+if ! "$late_error_fs" "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
+  echo "FAIL: cannot mount the FUSE file system"
+  trap 'rm -rf "$work"' EXIT
+  exit 1
+fi
+
+listing() {  # listing DIR: its entries on one line
+  (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
+}
+
+mkdir "$work/folder/d"
+printf '"ab",2,3\r\n' >"$work/folder/d/ab.aqd"
+for earlier in no yes; do
+  rm -f "$work/folder/d/output.txt"
+  [ $earlier = yes ] && printf 'earlier\r\n' >"$work/folder/d/output.txt"
+  "$convert" "$work/mount/d" >/dev/null 2>"$work/stderr"
+  check "close fails ($earlier earlier output): status" 2 "$?"
+  check "close fails ($earlier earlier output): message" \
+    'brisolt-convert: Cannot write "output.txt": No space left on device' "$(cat "$work/stderr")"
+  if [ $earlier = yes ]; then
+    check "close fails: earlier output exactly as it was" "$(printf 'earlier\r\n' | od -c)" \
+      "$(od -c <"$work/folder/d/output.txt")"
+    check "close fails: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/d")"
+  else
+    check "close fails: no output made" "ab.aqd" "$(listing "$work/folder/d")"
+  fi
+done
+
+# Filled in place (a root-owned file in a shared folder, written by another user): the copy
+# over the old bytes has begun when the close fails, and the message says what that left.
+mkdir "$work/folder/shared"
+chmod 1777 "$work/folder/shared"
+printf '"ab",2,3\r\n' >"$work/folder/shared/ab.aqd"
+printf 'earlier\r\n' >"$work/folder/shared/output.txt"
+chmod 666 "$work/folder/shared/output.txt"
+setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/mount/shared" \
+  >/dev/null 2>"$work/stderr"
+check "filled in place, close fails: status" 2 "$?"
+check "filled in place, close fails: message" \
+  'brisolt-convert: Cannot write "output.txt": No space left on device; it was being overwritten and may now be part new, part old' \
+  "$(cat "$work/stderr")"
+check "filled in place: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/shared")"
+
+if [ "$failures" -eq 0 ]; then echo "late_write_errors: passed"; else exit 1; fi
