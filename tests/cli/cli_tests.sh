@@ -265,5 +265,130 @@ as_another_user() {
   fi
 }
 
+# A replaced output keeps its access list and extended attributes; where they cannot be kept,
+# nothing changes.
+keeps_access_list() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "keeps_access_list: skipped (needs root and setpriv)"
+    return
+  fi
+  chmod 755 "$work"
+  mkdir "$work/d" "$work/inherits"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'earlier\r\n' >"$work/d/output.txt"
+  chmod 640 "$work/d/output.txt"
+  setfacl -m u:daemon:rw- "$work/d/output.txt"
+  setfattr -n user.note -v kept "$work/d/output.txt"
+  # A folder whose default access list the new file would inherit, and an output without one.
+  printf '"ab",2,3\r\n' >"$work/inherits/ab.aqd"
+  printf 'earlier\r\n' >"$work/inherits/output.txt"
+  chmod 600 "$work/inherits/output.txt"
+  setfacl -d -m u:daemon:rwx "$work/inherits"
+  for folder in d inherits; do
+    local file=$work/$folder/output.txt
+    local acl mode
+    acl=$(getfacl -cp "$file")
+    mode=$(stat -c %a "$file")
+    run "$work/$folder"
+    check "$folder: status" 0 "$status"
+    check "$folder: output replaced" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$file")"
+    check "$folder: access list kept" "$acl" "$(getfacl -cp "$file")"
+    check "$folder: mode kept" "$mode" "$(stat -c %a "$file")"
+  done
+  check "user attribute kept" kept "$(getfattr --only-values -n user.note "$work/d/output.txt")"
+
+  # Another user's file that the runner may replace but whose attributes it may not read.
+  mkdir "$work/theirs"
+  printf '"ab",2,3\r\n' >"$work/theirs/ab.aqd"
+  printf 'earlier\r\n' >"$work/theirs/output.txt"
+  chmod 600 "$work/theirs/output.txt"
+  setfattr -n user.note -v kept "$work/theirs/output.txt"
+  chown nobody "$work/theirs"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" "$work/theirs" \
+    >/dev/null 2>"$work/stderr"
+  check "attributes not readable: status" 2 "$?"
+  check "attributes not readable: message" \
+    'brisolt-convert: Cannot replace "output.txt": its access list and extended attributes cannot be kept: Permission denied' \
+    "$(cat "$work/stderr")"
+  check "attributes not readable: earlier output kept" "earlier root 600 kept" \
+    "$(tr -d '\r' <"$work/theirs/output.txt") $(stat -c '%U %a' "$work/theirs/output.txt") $(getfattr --only-values -n user.note "$work/theirs/output.txt")"
+  check "attributes not readable: nothing else left" "ab.aqd output.txt" "$(listing "$work/theirs")"
+}
+
+# Runs that fill one output in place take turns; one that waits says so and can be stopped.
+fill_in_place_takes_turns() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "fill_in_place_takes_turns: skipped (needs root and setpriv)"
+    return
+  fi
+  chmod 755 "$work"
+  mkdir "$work/ab" "$work/cd" "$work/shared" "$work/expected"
+  for _ in $(seq 100000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/ab/ab.aqd"
+  for _ in $(seq 150000); do printf '"cd",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/cd/cd.aqd"
+  local set
+  for set in ab cd; do
+    "$convert" -o "$work/expected/$set.txt" "$work/$set" >/dev/null
+    md5sum <"$work/expected/$set.txt" >"$work/expected/$set.md5"
+  done
+  chmod 1777 "$work/shared"
+  local output=$work/shared/output.txt
+  printf 'earlier\r\n' >"$output"
+  chmod 666 "$output"
+
+  # Started straight from the shell, so that a signal reaches brisolt-convert itself.
+  local as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert")
+  hold() {  # holds the output's lock until $holder is killed
+    rm -f "$work/held"
+    (
+      exec 9<"$output"
+      flock 9
+      touch "$work/held"
+      exec sleep 60
+    ) &
+    holder=$!
+    while [ ! -e "$work/held" ]; do sleep 0.05; done
+  }
+  waits_told() {  # waits_told FILE: whether the run said within 5 s that it waits
+    local waited=0
+    while ! grep -q Waiting "$1" && [ $waited -lt 100 ]; do sleep 0.05; waited=$((waited + 1)); done
+    cat "$1"
+  }
+
+  hold
+  "${as_nobody[@]}" -o "$output" "$work/ab" >/dev/null 2>"$work/ab.err" &
+  local first=$!
+  "${as_nobody[@]}" -o "$output" "$work/cd" >/dev/null 2>"$work/cd.err" &
+  local second=$!
+  local told='brisolt-convert: Waiting for another run to finish writing the output'
+  check "first run says it waits" "$told" "$(waits_told "$work/ab.err")"
+  check "second run says it waits" "$told" "$(waits_told "$work/cd.err")"
+  check "while held the output is as it was" earlier "$(tr -d '\r' <"$output")"
+  kill $holder
+  wait $first
+  check "first run: status" 0 "$?"
+  wait $second
+  check "second run: status" 0 "$?"
+  local got
+  got=$(md5sum <"$output")
+  [ "$got" = "$(cat "$work/expected/ab.md5")" ] || [ "$got" = "$(cat "$work/expected/cd.md5")" ] ||
+    check "the output holds the whole results of one run" "$(cat "$work/expected/ab.md5") or $(cat "$work/expected/cd.md5")" "$got"
+
+  hold
+  "${as_nobody[@]}" -o "$output" "$work/ab" >/dev/null 2>"$work/stderr" &
+  local waiting=$!
+  check "waiting run says so" "$told" "$(waits_told "$work/stderr")"
+  kill -INT $waiting
+  local waited=0
+  while kill -0 $waiting 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+  kill -KILL $waiting 2>/dev/null && check "Ctrl+C ends the wait" yes no
+  wait $waiting
+  check "Ctrl+C while waiting: status" 130 "$?"
+  check "Ctrl+C while waiting: message" "$told"$'\nbrisolt-convert: Interrupted' "$(cat "$work/stderr")"
+  check "Ctrl+C while waiting: output untouched" "$got" "$(md5sum <"$output")"
+  kill $holder
+  wait $holder 2>/dev/null
+  check "Ctrl+C while waiting: nothing else left" "output.txt" "$(listing "$work/shared")"
+}
+
 "$case_name"
 if [ "$failures" -eq 0 ]; then echo "$case_name: passed"; else exit 1; fi
