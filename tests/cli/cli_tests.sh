@@ -235,6 +235,9 @@ as_another_user() {
     return
   fi
   chmod 755 "$work"
+  # An output filled in place waits in $TMPDIR, which nobody may not write wherever this runs.
+  mkdir -m 1777 "$work/tmp"
+  local -x TMPDIR=$work/tmp
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
   chown -R nobody "$work/d"
