@@ -33,7 +33,7 @@ constexpr char kUsage[] =
     "                     default only on a terminal, once the run has taken a second)\n"
     "      --no-progress  never show it\n"
     "  -h, --help         show this help and exit\n"
-    "      --version      show the version and exit\n"
+    "  -v, --version      show the version and exit\n"
     "\n"
     "Prints the number of files, the files that failed the first-record check (one a\n"
     "line) and the status. A name holding control bytes, such as a newline, is printed\n"

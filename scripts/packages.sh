@@ -1,5 +1,6 @@
 # The Debian packages each command needs; sourced by run.sh and test.sh.
-build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fonts-dejavu-core)
+build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fonts-dejavu-core
+  pkgconf libxcb1-dev libwayland-dev)
 # The package's dependencies come from dpkg-shlibdeps (dpkg-dev).
 package_packages=("${build_packages[@]}" dpkg-dev)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the

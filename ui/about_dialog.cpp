@@ -4,11 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/accessible_names.h"
 #include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/design_font.h"
-#include "ui/keyboard.h"
 #include "ui/product.h"
 #include "ui/shell.h"
 #include "ui/text_colours.h"
@@ -91,8 +89,8 @@ TForm2::TForm2(Shell& shell, QWidget* owner) : QDialog(owner), shell_(shell) {
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   resize(kClientSize);
-  NameControls(*this);
-  EnableKeyboardUse(*this);
+  NameControls();
+  SetUpKeyboard();
 }
 
 void TForm2::Image1Click() {

@@ -30,6 +30,9 @@ class TForm2 : public QDialog {
   void Button1Click();
 
  private:
+  void NameControls();
+  void SetUpKeyboard();
+
   Shell& shell_;
 };
 

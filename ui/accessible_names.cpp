@@ -2,19 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAction>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
-#include "ui/about_dialog.h"
 #include "ui/clickable_label.h"
-#include "ui/main_window.h"
-#include "ui/results_pane.h"
 
 namespace brisolt {
 namespace {
@@ -97,42 +87,16 @@ void InstallLinkFactoryOnce() {
   (void)installed;
 }
 
-void Name(QWidget* widget, const QString& name, const QString& description = {}) {
+}  // namespace
+
+void Name(QWidget* widget, const QString& name, const QString& description) {
+  InstallLinkFactoryOnce();
   if (!name.isEmpty()) widget->setAccessibleName(name);
   if (!description.isEmpty()) widget->setAccessibleDescription(description);
 }
 
-}  // namespace
-
-void NameControls(TForm1& form) {
-  InstallLinkFactoryOnce();
-  Name(form.MainMenu1, TForm1::tr("Menu bar"));
-  Name(form.Button3, {}, TForm1::tr("List the .aqd files of the working directory"));
-  // The caption's arrow would be read out character by character.
-  Name(form.Button1, TForm1::tr("Convert"),
-       TForm1::tr("Convert the listed files into the output file"));
-  Name(form.Edit1, TForm1::tr("Output file name"),
-       TForm1::tr("The file that Convert writes, in the working directory"));
-  Name(form.Memo1, TForm1::tr("Number of .aqd files"));
-  Name(form.CheckBox1, {}, TForm1::tr("Widen the window to show the result lines"));
-  // The status is read out as the label's own text, which changes with each run.
-  Name(form.Label1, {}, TForm1::tr("Status: whether files failed the first-record check"));
-  Name(form.ListBox1, TForm1::tr("File list"), TForm1::tr("The .aqd files to convert"));
-  Name(form.Memo3, TForm1::tr("Files that failed the check"),
-       TForm1::tr("Files whose first record does not match their name; they are skipped"));
-  Name(form.Button2, {}, TForm1::tr("End Brisolt at once with exit status 1"));
-  Name(form.Memo2, TForm1::tr("Results"), TForm1::tr("The converted record lines"));
-  Name(form.Image1, TForm1::tr("Open the home page"));
-  QAccessible::registerAccessibleInterface(new AccessibleClickedCheckBox(form.CheckBox1));
-}
-
-void NameControls(TForm2& form) {
-  InstallLinkFactoryOnce();
-  Name(form.Image1, TForm2::tr("Open the home page"));
-  Name(form.Label3, {}, TForm2::tr("Open the home page"));
-  Name(form.Label4, {}, TForm2::tr("Write an e-mail message to Brisolt's makers"));
-  Name(form.Button1, {}, TForm2::tr("Close the About dialog"));
-  form.Label8->setBuddy(form.Label3);
+void AnnounceToggleAsClick(QCheckBox* box) {
+  QAccessible::registerAccessibleInterface(new AccessibleClickedCheckBox(box));
 }
 
 }  // namespace brisolt

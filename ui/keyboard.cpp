@@ -1,16 +1,11 @@
 #include "ui/keyboard.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
+#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -18,10 +13,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "ui/about_dialog.h"
 #include "ui/clickable_label.h"
-#include "ui/main_window.h"
-#include "ui/results_pane.h"
 
 namespace brisolt {
 namespace {
@@ -64,8 +56,6 @@ class KeyboardStyle final : public QProxyStyle {
  private:
   const QWidget* owner_;
 };
-
-void DrawFocusRing(QWidget* widget) { widget->setStyle(new KeyboardStyle(widget)); }
 
 // Enter presses a focused push button, as Space does; Enter or Space opens a focused link.
 class ActivationKeys final : public QObject {
@@ -174,57 +164,32 @@ class MenuBarKeys final : public QObject {
   bool loneAlt_ = false;
 };
 
-// Button1 leads the designed tab order; the chain after it is the designed order.
-void FocusFirstEnabled(TForm1& form) {
-  QWidget* widget = form.Button1;
+}  // namespace
+
+void PressOnEnter(QWidget* owner, std::initializer_list<QWidget*> controls) {
+  auto* keys = new ActivationKeys(owner);
+  for (QWidget* control : controls) control->installEventFilter(keys);
+}
+
+void DrawFocusRing(QWidget* widget) { widget->setStyle(new KeyboardStyle(widget)); }
+
+void EnableMenuBarKeys(QWidget* window, QMenuBar* menuBar, QAction* first) {
+  menuBar->setStyle(new KeyboardStyle(menuBar));
+  auto* menuKeys = new MenuBarKeys(menuBar, first);
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+  QObject::connect(f10, &QShortcut::activated, menuKeys, &MenuBarKeys::Toggle);
+}
+
+void FocusFirstEnabled(QWidget* window, QWidget* first) {
+  QWidget* widget = first;
   do {
-    if (widget->isEnabled() && widget->isVisibleTo(&form) &&
+    if (widget->isEnabled() && widget->isVisibleTo(window) &&
         (widget->focusPolicy() & Qt::TabFocus)) {
       widget->setFocus(Qt::TabFocusReason);
       return;
     }
     widget = widget->nextInFocusChain();
-  } while (widget != form.Button1);
-}
-
-}  // namespace
-
-void EnableKeyboardUse(TForm1& form) {
-  auto* keys = new ActivationKeys(&form);
-  for (QPushButton* button : {form.Button1, form.Button2, form.Button3}) {
-    button->installEventFilter(keys);
-  }
-  for (QFrame* view :
-       std::initializer_list<QFrame*>{form.Memo1, form.Memo2, form.ListBox1, form.Memo3}) {
-    DrawFocusRing(view);
-  }
-  // Tab leaves the results pane instead of walking its rows.
-  form.Memo2->setTabKeyNavigation(false);
-  QObject::connect(form.Edit1, &QLineEdit::returnPressed, form.Button1, [&form] {
-    if (form.Button1->isEnabled()) form.Button1->click();
-  });
-
-  form.MainMenu1->setStyle(new KeyboardStyle(form.MainMenu1));
-  auto* menuKeys = new MenuBarKeys(form.MainMenu1, form.About1);
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &form);
-  QObject::connect(f10, &QShortcut::activated, menuKeys, &MenuBarKeys::Toggle);
-  // Ctrl+Q closes the window as its close box does, ending Brisolt with status 0.
-  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &form);
-  QObject::connect(quit, &QShortcut::activated, &form, &QWidget::close);
-
-  FocusFirstEnabled(form);
-}
-
-void EnableKeyboardUse(TForm2& form) {
-  auto* keys = new ActivationKeys(&form);
-  for (ClickableLabel* link : {form.Label3, form.Label4}) {
-    link->setFocusPolicy(Qt::StrongFocus);
-    link->installEventFilter(keys);
-    DrawFocusRing(link);
-  }
-  QWidget::setTabOrder(form.Button1, form.Label3);
-  QWidget::setTabOrder(form.Label3, form.Label4);
-  form.Button1->setFocus(Qt::TabFocusReason);
+  } while (widget != first);
 }
 
 }  // namespace brisolt

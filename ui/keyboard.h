@@ -1,14 +1,29 @@
 #pragma once
 
+#include <initializer_list>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
 namespace brisolt {
 
-class TForm1;
-class TForm2;
+// Keyboard helpers that know no window; each window wires its own controls with them.
 
-// Makes the windows usable from the keyboard alone: focus at start, Enter on buttons and
-// links, the menu bar from Alt or F10, Ctrl+Q, and a visible focus on every control that
-// takes it.
-void EnableKeyboardUse(TForm1& form);
-void EnableKeyboardUse(TForm2& form);
+// Enter presses each of these push buttons, as Space does; Enter or Space opens each of
+// these clickable labels. The filter belongs to owner.
+void PressOnEnter(QWidget* owner, std::initializer_list<QWidget*> controls);
+
+// A focus ring drawn the same way in every style (some draw none on a read-only text box or
+// an empty list).
+void DrawFocusRing(QWidget* widget);
+
+// The menu bar from the keyboard, as on the design platform: a lone Alt or F10 (a shortcut of
+// window) highlights first and gives the menu bar the focus; Enter or Space runs it, Escape,
+// Alt or F10 go back to the control that had the focus.
+void EnableMenuBarKeys(QWidget* window, QMenuBar* menuBar, QAction* first);
+
+// Gives the focus to the first enabled, visible control of window's focus chain from first.
+void FocusFirstEnabled(QWidget* window, QWidget* first);
 
 }  // namespace brisolt

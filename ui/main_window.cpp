@@ -30,14 +30,12 @@
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
-#include "ui/accessible_names.h"
 #include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/client_size.h"
 #include "ui/convert_run.h"
 #include "ui/design_font.h"
 #include "ui/error_box.h"
-#include "ui/keyboard.h"
 #include "ui/folder_chooser.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
@@ -127,8 +125,8 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   PlaceWindow();
   ShowFolder();
   FormCreate();
-  NameControls(*this);
-  EnableKeyboardUse(*this);
+  NameControls();
+  SetUpKeyboard();
 }
 
 // A run still going is cancelled and waited for by its owner; the busy cursor goes with it.

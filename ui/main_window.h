@@ -94,6 +94,8 @@ class TForm1 : public QMainWindow {
   void CreateFolderAndOutputActions();
   void ConnectCommands();
   void PlaceWindow();
+  void NameControls();
+  void SetUpKeyboard();
 
   template <class Command>
   void RunCommand(Command command);

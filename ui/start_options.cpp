@@ -1,9 +1,8 @@
 #include "ui/start_options.h"
 
-#include <netdb.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -11,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "brisolt_version.h"
+#include "conversion/conversion_error.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -38,60 +37,51 @@ int Complain(const std::string& message) {
   return kBadStart;
 }
 
-// 0 when a stream socket at address answers, else the error.
-int ConnectError(const sockaddr* address, socklen_t size, int family) {
-  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  const int error = ::connect(fd, address, size) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-int ConnectLocal(const std::string& path, bool abstract) {
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  const std::size_t offset = abstract ? 1 : 0;
-  if (path.size() + offset >= sizeof address.sun_path) return ENAMETOOLONG;
-  std::memcpy(address.sun_path + offset, path.data(), path.size());
-  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() +
-                                           (abstract ? 0 : 1));
-  return ConnectError(reinterpret_cast<const sockaddr*>(&address), size, AF_UNIX);
-}
-
-int ConnectTcp(const std::string& host, int port) {
-  addrinfo hints = {};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-    return EHOSTUNREACH;
+// Why the X server of display does not take a connection, or nothing.
+std::optional<std::string> XProblem(const std::string& display) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const int error = xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  switch (error) {
+    case 0:
+      return std::nullopt;
+    case XCB_CONN_CLOSED_PARSE_ERR:
+      return "the display name is not valid";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+      return "the X server has no such screen";
+    default:
+      return "the X server does not answer or refuses the connection";
   }
-  int error = ECONNREFUSED;
-  for (const addrinfo* at = found; at != nullptr && error != 0; at = at->ai_next) {
-    error = ConnectError(at->ai_addr, at->ai_addrlen, at->ai_family);
-  }
-  ::freeaddrinfo(found);
-  return error;
 }
 
-// An X display "[host]:N[.S]": the server's socket, local or over TCP.
-int ReachX(const std::string& display) {
-  const std::size_t colon = display.rfind(':');
-  if (colon == std::string::npos) return EINVAL;
-  const std::string host = display.substr(0, colon);
-  const int number = std::atoi(display.c_str() + colon + 1);
-  if (host.empty() || host == "unix") {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    const int error = ConnectLocal(socket, false);
-    return error == 0 ? 0 : ConnectLocal(socket, true) == 0 ? 0 : error;
-  }
-  return ConnectTcp(host, 6000 + number);
+// 0 when the Wayland compositor of display takes a connection, else the error.
+int WaylandError(const std::string& display) {
+  errno = 0;
+  wl_display* connection = wl_display_connect(display.c_str());
+  if (connection == nullptr) return errno != 0 ? errno : ECONNREFUSED;
+  wl_display_disconnect(connection);
+  return 0;
 }
 
-int ReachWayland(const std::string& display) {
-  if (!display.empty() && display.front() == '/') return ConnectLocal(display, false);
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr) return ENOENT;
-  return ConnectLocal(std::string(runtime) + "/" + display, false);
+constexpr char kTryHelp[] = "\nTry 'brisolt --help' for more information.";
+
+// What the parser refused, worded as brisolt-convert words it.
+std::string UsageProblem(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.front();
+    return "unknown option \"" + std::string(name.size() == 1 ? "-" : "--") +
+           name.toLocal8Bit().toStdString() + "\"" + kTryHelp;
+  }
+  // Otherwise the one other refusal: a value given to --help or --version.
+  for (const QString& argument : arguments.mid(1)) {
+    if (argument == QLatin1String("--")) break;
+    if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
+      return "option \"" + argument.section(QLatin1Char('='), 0, 0).toLocal8Bit().toStdString() +
+             "\" takes no value" + kTryHelp;
+    }
+  }
+  return parser.errorText().toStdString() + kTryHelp;
 }
 
 std::string Environment(const char* name) {
@@ -113,14 +103,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("DIRECTORY"), QString(),
                                QStringLiteral("[DIRECTORY]"));
   if (!parser.parse(arguments)) {
-    const QStringList unknown = parser.unknownOptionNames();
-    std::string problem = parser.errorText().toStdString();
-    if (!unknown.isEmpty()) {
-      const QString& name = unknown.front();
-      problem = "unknown option \"" + std::string(name.size() == 1 ? "-" : "--") +
-                name.toLocal8Bit().toStdString() + "\"";
-    }
-    options.endWith = Complain(problem + " (see brisolt --help)");
+    options.endWith = Complain(UsageProblem(parser, arguments));
     return options;
   }
   if (parser.isSet(help)) {
@@ -135,7 +118,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   }
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) {
-    options.endWith = Complain("more than one directory given (see brisolt --help)");
+    options.endWith = Complain(std::string("more than one directory given") + kTryHelp);
     return options;
   }
   if (positional.size() == 1) {
@@ -163,17 +146,17 @@ std::optional<std::string> DisplayProblem() {
         "No display: DISPLAY and WAYLAND_DISPLAY are not set "
         "(brisolt-convert converts without a window)");
   }
-  int error = 0;
+  int waylandError = 0;
   if (wantsWayland && !wayland.empty()) {
-    error = ReachWayland(wayland);
-    if (error == 0) return std::nullopt;
+    waylandError = WaylandError(wayland);
+    if (waylandError == 0) return std::nullopt;
   }
   if (wantsX && !x.empty()) {
-    error = ReachX(x);
-    if (error == 0) return std::nullopt;
-    return IoError("open the display", x, error).what();
+    const std::optional<std::string> problem = XProblem(x);
+    if (!problem) return std::nullopt;
+    return ConversionError({"Cannot open the display ", Named{x}, ": ", *problem}).what();
   }
-  return IoError("open the display", wayland, error).what();
+  return IoError("open the display", wayland, waylandError).what();
 }
 
 }  // namespace brisolt

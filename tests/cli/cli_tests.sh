@@ -69,6 +69,11 @@ options_and_usage() {
   run --output=other.csv -- "$work/d"
   check "--output=: status" 0 "$status"
   [ -f "$work/d/other.csv" ] || check "--output= writes the named file" present missing
+  run "$work/d" -ojoined.csv
+  check "-oNAME after the directory: status" 0 "$status"
+  [ -f "$work/d/joined.csv" ] || check "-oNAME writes the named file" present missing
+  run --out=short.csv "$work/d"
+  [ -f "$work/d/short.csv" ] || check "an abbreviated --output writes the named file" present missing
 
   check "-o /dev/stdout into a pipe" $'AB,D,,,,,,"AB",2,3\n1 ".aqd" files\nNo errors found' \
     "$("$convert" -o /dev/stdout "$work/d" | cat | tr -d '\r')"
@@ -76,16 +81,27 @@ options_and_usage() {
   run --help
   check "--help: status" 0 "$status"
   case $out in "Usage: brisolt-convert [-o NAME] [DIRECTORY]"*) ;; *) check "--help: usage line" usage "$out" ;; esac
-  run --version
-  check "--version" "0 brisolt-convert 1.05 beta" "$status $out"
+  for option in --version -v; do
+    run $option
+    check "$option" "0 brisolt-convert 1.05 beta" "$status $out"
+  done
 
-  run --frobnicate
-  check "unknown option: status" 2 "$status"
-  check "unknown option: message" $'brisolt-convert: unknown option "--frobnicate"\nTry \'brisolt-convert --help\' for more information.' "$err"
-  run "$work/d" "$work/d"
-  check "two directories: status" 2 "$status"
-  run -o
-  check "-o without a name: message" $'brisolt-convert: -o needs a file name\nTry \'brisolt-convert --help\' for more information.' "$err"
+  # Refused as brisolt refuses them (tests/ui/command_line_tests.sh), with one line of help.
+  local try=$'\nTry \'brisolt-convert --help\' for more information.'
+  while IFS='|' read -r arguments message; do
+    run $arguments
+    check "$arguments: status" 2 "$status"
+    check "$arguments: message" "brisolt-convert: $message$try" "$err"
+  done <<END
+--frobnicate|unknown option "--frobnicate"
+--frobnicate=3|unknown option "--frobnicate"
+-x|unknown option "-x"
+-px|unknown option "-p"
+--version=3|option "--version" takes no value
+$work/d $work/d|more than one directory given
+-o|-o needs a file name
+--output|--output needs a file name
+END
 }
 
 failure_keeps_output() {
@@ -219,6 +235,9 @@ as_another_user() {
     return
   fi
   chmod 755 "$work"
+  # An output filled in place waits in $TMPDIR, which nobody may not write wherever this runs.
+  mkdir -m 1777 "$work/tmp"
+  local -x TMPDIR=$work/tmp
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
   chown -R nobody "$work/d"

@@ -57,6 +57,9 @@ interrupted_while_filled_in_place() {
   fi
   make_set 40
   chmod 755 "$work" "$work/set"
+  # The results wait in $TMPDIR, which nobody may not write wherever this runs.
+  mkdir -m 1777 "$work/tmp"
+  local -x TMPDIR=$work/tmp
   "$convert" -o "$work/new" "$work/set" >/dev/null
   printf 'earlier output\r\n' >"$work/earlier"
   local start end span delay status earlier_kept=0 new_whole=0

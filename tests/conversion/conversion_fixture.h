@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_error.h"
 #include "conversion/views.h"
 #include "temp_dir.h"
+
+// Checks that statement throws ExceptionType with exactly message as what(), as {fmt}'s
+// EXPECT_THROW_MSG does; the test goes on either way.
+#define EXPECT_THROW_MSG(statement, ExceptionType, message)                      \
+  do {                                                                           \
+    try {                                                                        \
+      statement;                                                                 \
+      ADD_FAILURE() << "no " #ExceptionType " from " #statement;                 \
+    } catch (const ExceptionType& thrown) {                                      \
+      EXPECT_EQ(std::string(thrown.what()), std::string(message)) << #statement; \
+    }                                                                            \
+  } while (false)
 
 namespace brisolt::testing {
 

@@ -93,12 +93,8 @@ TEST_P(CancelTest, StopsLikeAFailureAndKeepsTheEarlierOutput) {
   dir_.Write("output.txt", "earlier\r\n");
   const std::string listing = dir_.Listing();
   RecordingObserver observer(GetParam().cancelAt);
-  try {
-    Convert(views_, dir_.path(), &observer);
-    FAIL() << "the run was not cancelled";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "Conversion cancelled");
-  }
+  EXPECT_THROW_MSG(Convert(views_, dir_.path(), &observer), ConversionError,
+                   "Conversion cancelled");
   EXPECT_EQ(observer.questions, GetParam().cancelAt);
   EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
   EXPECT_EQ(dir_.Listing(), listing);  // no temporary file left

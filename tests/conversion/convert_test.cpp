@@ -92,8 +92,11 @@ TEST_F(ConvertTest, ResultLinesAreUppercasedInAsciiOnly) {
   EXPECT_EQ(Results(), (std::vector<std::string>{"AB,D,4,7,8,9,3," + expected}));
 }
 
-TEST_F(ConvertTest, StatusCountsEveryFailingFile) {
+// The status count is in the table above; a run where every file fails still puts its
+// (empty) output in place of an earlier one.
+TEST_F(ConvertTest, ARunWhereEveryFileFailsReplacesTheOutputWithAnEmptyOne) {
   dir_.Write("ab01.aqd", "\"xx\"\r\n");
+  dir_.Write("output.txt", "earlier\r\n");
   ListAndConvert();
   EXPECT_EQ(views_.statusText, "Errors in 1 files");
   EXPECT_TRUE(views_.results.empty());
@@ -160,12 +163,8 @@ TEST_F(ConvertTest, AnEmptyFileListEntryIsAnErrorAndWritesNothing) {
   dir_.Write("ab01.aqd", kGoodAb);
   ShowFiles(views_, dir_.path());
   views_.fileList.assign(1, FileListEntry{});  // what a listing that found nothing leaves
-  try {
-    Convert(views_, dir_.path());
-    FAIL() << "converted an empty entry";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "The file list holds an empty entry: no file to convert");
-  }
+  EXPECT_THROW_MSG(Convert(views_, dir_.path()), ConversionError,
+                   "The file list holds an empty entry: no file to convert");
   EXPECT_EQ(dir_.Listing(), "ab01.aqd");
 }
 
@@ -173,12 +172,7 @@ TEST_F(ConvertTest, AnEmptyOutputNameIsAnErrorAndChangesNothing) {
   dir_.Write("ab01.aqd", kGoodAb);
   ListAndConvert();
   views_.outputName.clear();
-  try {
-    Convert(views_, dir_.path());
-    FAIL() << "converted without an output name";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "No output file name given");
-  }
+  EXPECT_THROW_MSG(Convert(views_, dir_.path()), ConversionError, "No output file name given");
   EXPECT_EQ(views_.statusText, "No errors found");
   EXPECT_EQ(Results().size(), 1u);
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion_error.h"
+#include "conversion/io_error.h"
+#include "conversion_fixture.h"
 #include "temp_dir.h"
 
 namespace brisolt {
@@ -91,12 +94,8 @@ INSTANTIATE_TEST_SUITE_P(AroundTheBlockSize, BlockEdgeTest,
 
 TEST(InputFileTest, ReportsTheFileAndTheFailure) {
   testing::TempDir dir;
-  try {
-    InputFile input(dir.PathOf("missing.aqd"), "MISSING.AQD");
-    FAIL() << "opened a missing file";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "Cannot open \"MISSING.AQD\": No such file or directory");
-  }
+  EXPECT_THROW_MSG(InputFile(dir.PathOf("missing.aqd"), "MISSING.AQD"), ConversionError,
+                   "Cannot open \"MISSING.AQD\": No such file or directory");
 }
 
 }  // namespace
@@ -197,6 +196,21 @@ TEST(LongLineTest, ALineTooLongForMemoryIsNamedWithItsSize) {
               "^Cannot read \"BIG.AQD\": a line of 1.2 GB does not fit in memory\n$");
 }
 #endif
+
+// The size in the message at each unit's edges: one decimal, rounded, and the next unit from
+// where the rounding would show 1000.0.
+TEST(LongLineTest, TheSizeShownIsRoundedToOneDecimalOfTheRightUnit) {
+  const std::pair<std::uint64_t, const char*> kCases[] = {
+      {999, "999 bytes"},         {1000, "1.0 kB"},         {1049, "1.0 kB"},
+      {1050, "1.1 kB"},           {999949, "999.9 kB"},     {999950, "1.0 MB"},
+      {999949999, "999.9 MB"},    {999950000, "1.0 GB"},    {1234567890, "1.2 GB"},
+      {999949999999, "999.9 GB"}, {999950000000, "1.0 TB"}, {999950000000000, "1000.0 TB"},
+  };
+  for (const auto& [size, shown] : kCases) {
+    EXPECT_EQ(std::string(LineTooLong("F.AQD", size).what()),
+              "Cannot read \"F.AQD\": a line of " + std::string(shown) + " does not fit in memory");
+  }
+}
 
 }  // namespace
 }  // namespace brisolt

@@ -125,13 +125,8 @@ TEST_F(OutputFileTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsRead) {
     ShowFiles(views_, dir_.path());
     views_.statusText = "earlier status";
     views_.outputName = name;
-    try {
-      Convert(views_, dir_.path());
-      ADD_FAILURE() << name << " was not refused";
-    } catch (const ConversionError& error) {
-      EXPECT_EQ(error.what(),
-                "The output \"" + std::string(name) + "\" is one of the files to convert");
-    }
+    EXPECT_THROW_MSG(Convert(views_, dir_.path()), ConversionError,
+                     "The output \"" + std::string(name) + "\" is one of the files to convert");
     EXPECT_EQ(views_.statusText, "earlier status") << name;
     EXPECT_EQ(dir_.Read("ab01.aqd"), kRecord + kRecord) << name;
   }
@@ -160,15 +155,12 @@ TEST_F(OutputFileTest, AFailureJustBeforeTheOutputIsInPlaceLeavesTheEarlierOne) 
     if (earlier) dir_.Write("output.txt", "earlier output\r\n");
     ShowFiles(views_, dir_.path());
     std::string seen;
-    try {
-      Convert(views_, dir_.path(), nullptr, [&] {
-        seen = views_.statusText + "|" + (earlier ? dir_.Read("output.txt") : "");
-        throw ConversionError("Cannot write \"standard output\": No space left on device");
-      });
-      ADD_FAILURE() << "the run did not fail";
-    } catch (const ConversionError& error) {
-      EXPECT_STREQ(error.what(), "Cannot write \"standard output\": No space left on device");
-    }
+    const auto tellFails = [&] {
+      seen = views_.statusText + "|" + (earlier ? dir_.Read("output.txt") : "");
+      throw ConversionError("Cannot write \"standard output\": No space left on device");
+    };
+    EXPECT_THROW_MSG(Convert(views_, dir_.path(), nullptr, tellFails), ConversionError,
+                     "Cannot write \"standard output\": No space left on device");
     EXPECT_EQ(seen, earlier ? "No errors found|earlier output\r\n" : "No errors found|");
     EXPECT_EQ(dir_.Listing(), earlier ? "ab01.aqd output.txt" : "ab01.aqd");
     if (earlier) {
@@ -231,6 +223,19 @@ namespace {
 // is filled in place, but only once the run has succeeded.
 class UnwritableDirectoryTest : public OutputFileTest {
  protected:
+  // The results wait in the temporary folder, which the other user must be able to write
+  // whatever $TMPDIR this test runs under.
+  void SetUp() override {
+    OutputFileTest::SetUp();
+    ASSERT_EQ(::chmod(staging_.path().c_str(), 01777), 0);
+  }
+
+  // As nobody where the test runs as root, with temporaryFolder_ as $TMPDIR.
+  void BecomeOtherUser() const {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+    ::setenv("TMPDIR", temporaryFolder_.c_str(), 1);
+  }
+
   // In a child process that can no longer write into the directory, runs check; its result
   // becomes the child's exit status.
   template <class Check>
@@ -240,15 +245,15 @@ class UnwritableDirectoryTest : public OutputFileTest {
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     EXPECT_EXIT(
         {
-          if (::geteuid() == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
-          } else if (::chmod(dir_.path().c_str(), 0555) != 0) {
-            std::_Exit(3);
-          }
+          if (::geteuid() != 0 && ::chmod(dir_.path().c_str(), 0555) != 0) std::_Exit(3);
+          BecomeOtherUser();
           std::_Exit(check() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
   }
+
+  testing::TempDir staging_;
+  std::string temporaryFolder_ = staging_.path();
 };
 
 TEST_F(UnwritableDirectoryTest, FillsTheFileInPlaceAfterASuccessfulRun) {
@@ -267,14 +272,13 @@ TEST_F(UnwritableDirectoryTest, AShorterResultLeavesNothingOfTheLongerFile) {
 }
 
 TEST_F(UnwritableDirectoryTest, ATemporaryFolderThatIsNotThereIsNamed) {
-  ::setenv("TMPDIR", "/nonexistent/brisolt", 1);
+  temporaryFolder_ = "/nonexistent/brisolt";
   AsUserWithoutWriteAccess([this] {
     return ConvertExpectingFailure() ==
                "Cannot create \"output.txt\": the temporary folder \"/nonexistent/brisolt\" "
                "does not exist" &&
            dir_.Read("output.txt") == "earlier output\r\n";
   });
-  ::unsetenv("TMPDIR");
 }
 
 // A disk too full for the results: the room is asked for before the first byte changes, so
@@ -296,7 +300,7 @@ TEST_F(UnwritableDirectoryTest, AFullDiskLeavesTheFileAsItWas) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   EXPECT_EXIT(
       {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+        BecomeOtherUser();
         const bool kept = ConvertExpectingFailure() ==
                               "Cannot write \"" + output + "\": No space left on device" &&
                           mountPoint.Read("output.txt") == old;

@@ -29,7 +29,13 @@ TEST(ResultsListTest, GivesBackEveryLineAcrossItsBlocks) {
     }
   }
   ResultsList results;
-  for (const auto& line : lines) results.Append(line);
+  ResultsList counting(ResultsList::Storage::CountOnly);
+  for (const auto& line : lines) {
+    results.Append(line);
+    counting.Append(line);
+  }
+  EXPECT_EQ(counting.size(), lines.size());
+  EXPECT_EQ(counting.Text(), "");
 
   ASSERT_EQ(results.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -39,14 +45,6 @@ TEST(ResultsListTest, GivesBackEveryLineAcrossItsBlocks) {
   EXPECT_TRUE(results.empty());
   results.Append("again");
   EXPECT_EQ(results.Text(), "again\r\n");
-}
-
-TEST(ResultsListTest, ACountingListOnlyCounts) {
-  ResultsList results(ResultsList::Storage::CountOnly);
-  results.Append("a");
-  results.Append("b");
-  EXPECT_EQ(results.size(), 2u);
-  EXPECT_EQ(results.Text(), "");
 }
 
 // A list that reads its lines back from the file they were written to, as the window's list
@@ -95,6 +93,19 @@ TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
   EXPECT_EQ(results_.Line(2), "line 2");
   EXPECT_EQ(results_.Line(3), "");
   EXPECT_EQ(results_.Line(1999), "");
+}
+
+// Rewritten in place at the same length with its lines moved by one byte: no line's place
+// ends in CR LF any more, so none reads as the line it was.
+TEST_F(ReadBackTest, AFileRewrittenInPlaceAtTheSameLengthGivesMissingLines) {
+  std::string text;
+  for (const auto& line : lines_) text += line + "\r\n";
+  const std::string moved = "x" + text.substr(0, text.size() - 1);
+  const int file = ::open(dir_.PathOf("out.txt").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::pwrite(file, moved.data(), moved.size(), 0), static_cast<ssize_t>(moved.size()));
+  ::close(file);
+  for (std::size_t i = 0; i < lines_.size(); ++i) ASSERT_EQ(results_.Line(i), "") << i;
 }
 
 // The window's run to a regular file keeps only where each line starts, and reads the lines

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/conversion_error.h"
+#include "conversion_fixture.h"
 #include "temp_dir.h"
 
 namespace brisolt {
@@ -69,13 +70,8 @@ TEST(ShowFilesTest, WithoutAnyEntryLeavesOneEmptyEntryAndTheRestAsItWas) {
 
   MainViews views;
   ShowFiles(views, full.path());
-  try {
-    ShowFiles(views, empty.path());
-    FAIL() << "no error for a directory without .aqd files";
-  } catch (const ConversionError& error) {
-    EXPECT_EQ(error.what(),
-              "In Brisolt`s directory \"" + empty.path() + "\" there are no \".aqd\" files");
-  }
+  EXPECT_THROW_MSG(ShowFiles(views, empty.path()), ConversionError,
+                   "In Brisolt`s directory \"" + empty.path() + "\" there are no \".aqd\" files");
   ASSERT_EQ(views.fileList.size(), 1u);
   EXPECT_EQ(views.fileList[0].shownName, "");
   EXPECT_EQ(views.fileList[0].nameOnDisk, "");
@@ -85,14 +81,9 @@ TEST(ShowFilesTest, WithoutAnyEntryLeavesOneEmptyEntryAndTheRestAsItWas) {
 
 TEST(ShowFilesTest, ADirectoryThatCannotBeSearchedIsNamedWithTheReason) {
   MainViews views;
-  try {
-    ShowFiles(views, "/nonexistent-brisolt-dir");
-    FAIL() << "no error for a missing directory";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Cannot search Brisolt`s directory \"/nonexistent-brisolt-dir\" for \".aqd\" "
-                 "files: No such file or directory");
-  }
+  EXPECT_THROW_MSG(ShowFiles(views, "/nonexistent-brisolt-dir"), ConversionError,
+                   "Cannot search Brisolt`s directory \"/nonexistent-brisolt-dir\" for \".aqd\" "
+                   "files: No such file or directory");
   EXPECT_EQ(views.fileList.size(), 1u);
   EXPECT_FALSE(views.conversionEnabled);
 }

@@ -25,7 +25,11 @@ check "no display: message" \
 DISPLAY=:4093 "$brisolt" 2>"$work/stderr"
 check "a display that does not answer: status" 2 "$?"
 check "a display that does not answer: message" \
-  'brisolt: Cannot open the display ":4093": No such file or directory' "$(cat "$work/stderr")"
+  'brisolt: Cannot open the display ":4093": the X server does not answer or refuses the connection' \
+  "$(cat "$work/stderr")"
+env -u DISPLAY WAYLAND_DISPLAY=brisolt-none XDG_RUNTIME_DIR="$work" "$brisolt" 2>"$work/stderr"
+check "a Wayland display that does not answer: message" \
+  'brisolt: Cannot open the display "brisolt-none": No such file or directory' "$(cat "$work/stderr")"
 
 run "$work/missing"
 check "missing DIRECTORY: status" 2 "$status"
@@ -39,12 +43,19 @@ if [ "$(id -u)" -eq 0 ]; then
   check "unreadable DIRECTORY: message" \
     "brisolt: Cannot open the directory \"$work/locked\": Permission denied" "$(cat "$work/stderr")"
 fi
-run --frobnicate
-check "unknown option: status" 2 "$status"
-check "unknown option: message" 'brisolt: unknown option "--frobnicate" (see brisolt --help)' "$err"
-run "$work" "$work"
-check "two directories: status" 2 "$status"
-check "two directories: one line" 1 "$(wc -l <"$work/stderr")"
+# Refused as brisolt-convert refuses them (tests/cli/cli_tests.sh), with one line of help.
+try=$'\nTry \'brisolt --help\' for more information.'
+while IFS='|' read -r arguments message; do
+  run $arguments
+  check "$arguments: status" 2 "$status"
+  check "$arguments: message" "brisolt: $message$try" "$err"
+done <<END
+--frobnicate|unknown option "--frobnicate"
+--frobnicate=3|unknown option "--frobnicate"
+-x|unknown option "-x"
+--version=3|option "--version" takes no value
+$work $work|more than one directory given
+END
 
 # DIRECTORY becomes the working directory of the window.
 mkdir "$work/data"

@@ -94,7 +94,8 @@ void KeyboardTest::focusAtStartAndTabOrder() {
                                                  "Button3", "Memo1", "ListBox1"}));
   QCOMPARE(TabWalk(2, Qt::Key_Backtab), QStringList({"Memo1", "Button3"}));
 
-  // Listed and widened: every control takes part, in the designed order.
+  // Listed and widened: every control takes part, in the designed order (the one check of
+  // that order).
   Press(Qt::Key_Space);  // Show files
   form.CheckBox1->click();
   QCOMPARE(TabWalk(9, Qt::Key_Tab), QStringList({"Button1", "Memo1", "Memo2", "ListBox1", "Memo3",

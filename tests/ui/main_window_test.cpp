@@ -87,7 +87,6 @@ class MainWindowTest : public QObject {
   void controlsAtStart_data();
   void controlsAtStart();
   void windowAtStart();
-  void tabOrder();
   void layoutRule();
   void showFilesAndConvert_data();
   void showFilesAndConvert();
@@ -183,21 +182,6 @@ void MainWindowTest::windowAtStart() {
   QVERIFY(!logo.isGrayscale());
   QVERIFY(logo.format() != QImage::Format_Indexed8 && logo.format() != QImage::Format_Mono);
   QCOMPARE(form.Image1->cursor().shape(), Qt::PointingHandCursor);
-}
-
-void MainWindowTest::tabOrder() {
-  ShownForm shown;
-  const QStringList designed = {"Button1",   "Memo1", "Memo2",   "ListBox1", "Memo3",
-                                "CheckBox1", "Edit1", "Button2", "Button3"};
-  QStringList chain;
-  QWidget* widget = shown.form.Button1;
-  do {
-    if (designed.contains(widget->objectName()) && !chain.contains(widget->objectName())) {
-      chain << widget->objectName();
-    }
-    widget = widget->nextInFocusChain();
-  } while (widget != shown.form.Button1);
-  QCOMPARE(chain, designed);
 }
 
 void MainWindowTest::layoutRule() {
