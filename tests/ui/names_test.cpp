@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -92,6 +93,7 @@ class NamesTest : public QObject {
   void shownName();
   void folderAndOutputNames_data();
   void folderAndOutputNames();
+  void folderDroppedByItsBytes();
   void controlBytesInTheLists();
   void namesInTheErrorBox_data();
   void namesInTheErrorBox();
@@ -188,6 +190,33 @@ void NamesTest::folderAndOutputNames() {
   QCOMPARE(PathOfUrl(shown.shell.requests.front().address), output);
   QCOMPARE(shown.shell.shownItems.size(), std::size_t{1});
   QCOMPARE(PathOfUrl(shown.shell.shownItems.front().address), output);
+}
+
+// A file manager names a folder that is not UTF-8 by its bytes, percent-encoded.
+void NamesTest::folderDroppedByItsBytes() {
+  ScratchDirectory start;
+  const QByteArray folder = QFile::encodeName(start.path()) +
+                            "/\xe8"
+                            "dir";
+  const EnteredFolder made(folder);
+  WriteBytes(folder + "/ab01.aqd", kAb01);
+  QDir::setCurrent(start.path());
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + folder.toPercentEncoding("/"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  char working[4096];
+  QVERIFY(::getcwd(working, sizeof working) != nullptr);
+  QCOMPARE(QByteArray(working), folder);
+  QCOMPARE(ListItems(form.ListBox1), QStringList{"AB01.AQD"});
+  QCOMPARE(AsShown(form.ListBox1->toolTip()), start.path() + "/\\xE8dir");
 }
 
 // Two files whose names hold a line end fail the check; the two real files of those names
