@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "conversion/convert.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
 
@@ -37,7 +38,7 @@ void ConvertRun::Run() {
   try {
     Convert(views_, directory_, &observer_);
   } catch (const std::exception& error) {
-    failure_ = error.what();
+    failure_ = ShownMessage(error);
   } catch (...) {
     failure_ = "Unknown error";
   }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "ui/end_signals.h"
 #include "ui/error_box.h"
 #include "ui/shell.h"
 #include "ui/start_options.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
   brisolt::DesktopShell shell;
   brisolt::MessageErrorBox errorBox;
   const auto form = brisolt::StartBrisolt(shell, errorBox);
+  const brisolt::EndSignals endSignals(*form);
   return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,14 +35,17 @@
 #include "ui/client_size.h"
 #include "ui/convert_run.h"
 #include "ui/design_font.h"
+#include "ui/end_signals.h"
 #include "ui/error_box.h"
 #include "ui/folder_chooser.h"
+#include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
 #include "ui/progress_dialog.h"
 #include "ui/results_model.h"
 #include "ui/results_pane.h"
 #include "ui/shell.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
 namespace {
@@ -75,15 +78,19 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
 // The working directory as the file system names it, bytes unchanged.
 std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
-QString FolderName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
+// The same for a tooltip, where a working directory that is gone shows as nothing.
+QString ShownWorkingDirectory() {
+  std::error_code error;
+  return PlainToolTip(ShownNameText(std::filesystem::current_path(error).string()));
 }
 
-// The folder a drop names: the first local folder, or the folder of the first local file.
-std::optional<QString> DroppedFolder(const QMimeData* data) {
+// The path a drop names, its bytes as the URL encodes them: the first local file or folder.
+std::optional<QByteArray> DroppedPath(const QMimeData* data) {
   if (data == nullptr) return std::nullopt;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile()) {
+      return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    }
   }
   return std::nullopt;
 }
@@ -281,13 +288,18 @@ void TForm1::About1Click() {
   ShowAboutBox(this, shell_);
 }
 
-void TForm1::OpenFolder(const QString& path) {
+void TForm1::OpenFolder(const QString& path) { OpenFolder(QFile::encodeName(path)); }
+
+void TForm1::OpenFolder(const QByteArray& path) {
   if (run_) return;
-  const QFileInfo info(path);
-  const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-  const QByteArray name = QFile::encodeName(folder);
-  if (::chdir(name.constData()) != 0) {
-    errorBox_.Show(this, IoError("open the directory", name.toStdString(), errno).what());
+  struct stat info {};
+  QByteArray folder = path;
+  if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+  }
+  if (::chdir(folder.constData()) != 0) {
+    errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));
     return;
   }
   Button3Click();
@@ -301,23 +313,34 @@ void TForm1::ChooseFolder() {
 
 void TForm1::OpenOutput() {
   if (run_ || output_.isEmpty()) return;
-  shell_.Execute(QStringLiteral("open"), QUrl::fromLocalFile(output_).toString(), this, false);
+  shell_.Execute(QStringLiteral("open"), FileUrl(output_).toString(QUrl::FullyEncoded), this,
+                 false);
 }
 
 void TForm1::ShowOutputInFolder() {
   if (run_ || output_.isEmpty()) return;
-  shell_.ShowItem(output_, this);
+  shell_.ShowItem(FileUrl(output_), this);
+}
+
+// A run going is cancelled first, so that it leaves nothing behind.
+void TForm1::EndBySignal(int signal) {
+  endSignal_ = signal;
+  if (run_) {
+    run_->Cancel();
+    return;
+  }
+  EndNowBySignal(signal);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!run_ && DroppedFolder(event->mimeData())) event->acceptProposedAction();
+  if (!run_ && DroppedPath(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const std::optional<QString> folder = DroppedFolder(event->mimeData());
-  if (run_ || !folder) return;
+  const std::optional<QByteArray> path = DroppedPath(event->mimeData());
+  if (run_ || !path) return;
   event->acceptProposedAction();
-  OpenFolder(*folder);
+  OpenFolder(*path);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -328,11 +351,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == Button3 && event->type() == QEvent::ToolTip) {
-    Button3->setToolTip(QDir::currentPath());  // the folder Show files will list
+    Button3->setToolTip(ShownWorkingDirectory());  // the folder Show files will list
   }
   if (watched == Edit1 && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
     auto* drop = static_cast<QDropEvent*>(event);
-    if (DroppedFolder(drop->mimeData())) {
+    if (DroppedPath(drop->mimeData())) {
       if (event->type() == QEvent::DragEnter) {
         static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
       } else {
@@ -424,15 +447,26 @@ void TForm1::FinishConvert() {
   views_.errorList = std::move(done.errorList);
   views_.statusText = std::move(done.statusText);
   ShowViews();
+  // One multi-argument arg: a name may hold "%1" itself.
+  const QString shownOutput = ShownNameText(OutputPath().toStdString());
   if (!run->failure()) {
     output_ = OutputPath();
-    const QFileInfo written(output_);
-    Label1->setToolTip(
-        tr("%1\n%2 lines, %3 bytes").arg(output_).arg(views_.results.size()).arg(written.size()));
+    struct stat written {};
+    const long long size = ::stat(output_.constData(), &written) == 0 ? written.st_size : 0;
+    Label1->setToolTip(PlainToolTip(
+        tr("%1\n%2 lines, %3 bytes")
+            .arg(shownOutput, QString::number(views_.results.size()), QString::number(size))));
     openOutputAction->setEnabled(true);
     showOutputAction->setEnabled(true);
+  } else {
+    // The status text stays as the run left it, though the output holds what it held before.
+    const QString why = FromLocalBytes(*run->failure());
+    Label1->setToolTip(PlainToolTip(
+        views_.outputName.empty() ? tr("The output was not saved: %1").arg(why)
+                                  : tr("%1\nThe output was not saved: %2").arg(shownOutput, why)));
   }
 
+  if (endSignal_ != 0) EndNowBySignal(endSignal_);
   if (closeAfterRun_) {
     close();
     return;
@@ -440,9 +474,10 @@ void TForm1::FinishConvert() {
   if (run->failure()) errorBox_.Show(this, *run->failure());
 }
 
-QString TForm1::OutputPath() const {
-  return QDir(FolderName(listedDirectory_))
-      .absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(views_.outputName)));
+QByteArray TForm1::OutputPath() const {
+  const std::string& name = views_.outputName;
+  return QByteArray::fromStdString(
+      !name.empty() && name.front() == '/' ? name : listedDirectory_ + "/" + name);
 }
 
 // A failure ends the command where it arose; what it changed before stays and is shown.
@@ -452,7 +487,7 @@ void TForm1::RunCommand(Command command) {
   try {
     command();
   } catch (const std::exception& error) {
-    failure = error.what();
+    failure = ShownMessage(error);
   } catch (...) {
     failure = "Unknown error";
   }
@@ -463,18 +498,18 @@ void TForm1::RunCommand(Command command) {
 // The folder the window works in: Show files lists the working directory, the file list
 // holds the folder it was made in.
 void TForm1::ShowFolder() {
-  Button3->setToolTip(QDir::currentPath());
-  ListBox1->setToolTip(FolderName(listedDirectory_));
+  Button3->setToolTip(ShownWorkingDirectory());
+  ListBox1->setToolTip(PlainToolTip(ShownNameText(listedDirectory_)));
 }
 
 void TForm1::ShowViews() {
   ListBox1->clear();
   for (const FileListEntry& entry : views_.fileList) {
-    ListBox1->addItem(FromLocalBytes(entry.shownName));
+    ListBox1->addItem(ShownNameText(entry.shownName));
   }
   Memo1->setPlainText(FromLocalBytes(views_.countDisplay));
   QStringList errors;
-  for (const std::string& name : views_.errorList) errors << FromLocalBytes(name);
+  for (const std::string& name : views_.errorList) errors << ShownNameText(name);
   Memo3->setPlainText(errors.join(QLatin1Char('\n')));
   Label1->setText(FromLocalBytes(views_.statusText));
   Label1->adjustSize();

@@ -67,9 +67,14 @@ class TForm1 : public QMainWindow {
   // Makes folder (or the folder of a file) the working directory and lists it, as a drop
   // and the folder chooser do.
   void OpenFolder(const QString& path);
+  void OpenFolder(const QByteArray& path);
   void ChooseFolder();
   void OpenOutput();
   void ShowOutputInFolder();
+
+  // SIGTERM, SIGINT or SIGHUP came: ends the program by that signal, once a run going has
+  // been cancelled.
+  void EndBySignal(int signal);
 
   // The chooser that ChooseFolder asks; the desktop's unless a test hands in its own.
   void SetFolderChooser(FolderChooser& chooser) { folderChooser_ = &chooser; }
@@ -104,7 +109,7 @@ class TForm1 : public QMainWindow {
   void StartConvert();
   void ShowProgress();
   void FinishConvert();
-  QString OutputPath() const;
+  QByteArray OutputPath() const;
 
   Shell& shell_;
   ErrorBox& errorBox_;
@@ -113,7 +118,7 @@ class TForm1 : public QMainWindow {
   MainViews views_;
   ResultsModel* resultsModel_;
   std::string listedDirectory_;  // where the file list was made; Convert runs there
-  QString output_;               // the output of the last successful Convert
+  QByteArray output_;            // the output of the last successful Convert, as bytes
 
   std::unique_ptr<ConvertRun> run_;
   QTimer* progressTimer_;
@@ -121,6 +126,7 @@ class TForm1 : public QMainWindow {
   ProgressDialog* progressDialog_ = nullptr;
   int progressDialogDelayMs_ = 500;
   bool closeAfterRun_ = false;
+  int endSignal_ = 0;
 };
 
 }  // namespace brisolt

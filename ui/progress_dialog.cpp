@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/local_text.h"
 #include "ui/product.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
 namespace {
@@ -48,11 +48,11 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void ProgressDialog::Show(const ConvertProgress& progress) {
-  fileLabel->setText(tr("Reading %1").arg(FromLocalBytes(progress.currentFile)));
+  fileLabel->setText(tr("Reading %1").arg(ShownNameText(progress.currentFile)));
   countLabel->setText(tr("%1 of %2 files, %3 of %4 MB")
-                          .arg(progress.filesDone)
-                          .arg(progress.filesTotal)
-                          .arg(Megabytes(progress.bytesDone), Megabytes(progress.bytesTotal)));
+                          .arg(QString::number(progress.filesDone),
+                               QString::number(progress.filesTotal), Megabytes(progress.bytesDone),
+                               Megabytes(progress.bytesTotal)));
   const double share = progress.bytesTotal == 0 ? 0
                                                 : static_cast<double>(progress.bytesDone) /
                                                       static_cast<double>(progress.bytesTotal);

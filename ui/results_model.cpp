@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "ui/local_text.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
 
@@ -20,8 +20,23 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const std::string_view line = results_.Line(static_cast<std::size_t>(index.row()));
-  if (role == WholeLineRole || line.size() <= kShownBytes) return FromLocalBytes(line);
-  return FromLocalBytes(line.substr(0, kShownBytes)) + QChar(0x2026);
+  if (role == WholeLineRole || line.size() <= kShownBytes) return Decoded(line);
+  // A UTF-8 sequence cut at the bound is left out, so that it does not count as invalid.
+  std::size_t end = kShownBytes;
+  for (std::size_t back = 1; back <= 3; ++back) {
+    const auto byte = static_cast<unsigned char>(line[end - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) end -= back;
+    break;
+  }
+  return Decoded(line.substr(0, end)) + QChar(0x2026);
+}
+
+QString ResultsModel::Decoded(std::string_view line) const {
+  const auto size = static_cast<qsizetype>(line.size());
+  if (IsUtf8(line) || !windows1250_.isValid()) return QString::fromUtf8(line.data(), size);
+  return windows1250_.decode(QByteArrayView(line.data(), size));
 }
 
 }  // namespace brisolt

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStringDecoder>
 #include <cstddef>
+#include <string_view>
 
 #include "conversion/results_list.h"
 
@@ -11,6 +13,8 @@ namespace brisolt {
 // so a million of them cost no copy. A row shows at most kShownBytes of its line and an
 // ellipsis, since laying out a line of megabytes takes seconds (and of a gigabyte, more
 // memory than the text layout can address); WholeLineRole gives the line whole, for copying.
+// A line that is not valid UTF-8 is decoded as Windows-1250, the likeliest code page of
+// such data; its bytes in the output stay as they are.
 class ResultsModel : public QAbstractListModel {
   Q_OBJECT
  public:
@@ -35,7 +39,10 @@ class ResultsModel : public QAbstractListModel {
   };
 
  private:
+  QString Decoded(std::string_view line) const;
+
   const ResultsList& results_;
+  mutable QStringDecoder windows1250_{"windows-1250", QStringConverter::Flag::Stateless};
 };
 
 }  // namespace brisolt

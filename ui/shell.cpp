@@ -1,6 +1,5 @@
 #include "ui/shell.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -19,9 +18,12 @@
 
 namespace brisolt {
 
-void Shell::ShowItem(const QString& path, QWidget* owner) {
-  Execute(QStringLiteral("open"), QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString(),
-          owner, false);
+// Worked on the URL, so that a name that is not UTF-8 keeps its bytes.
+void Shell::ShowItem(const QUrl& file, QWidget* owner) {
+  Execute(
+      QStringLiteral("open"),
+      file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toString(QUrl::FullyEncoded),
+      owner, false);
 }
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
@@ -39,26 +41,26 @@ void DesktopShell::Execute(const QString& operation, const QString& address, QWi
 #endif
 }
 
-void DesktopShell::ShowItem(const QString& path, QWidget* owner) {
+void DesktopShell::ShowItem(const QUrl& file, QWidget* owner) {
 #ifdef Q_OS_WIN
-  Shell::ShowItem(path, owner);
+  Shell::ShowItem(file, owner);
 #else
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    Shell::ShowItem(path, owner);
+    Shell::ShowItem(file, owner);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"),
       QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+  call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
   // Asked without waiting; where no file manager answers, the folder is opened instead.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
   QPointer<QWidget> window(owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [this, watcher, path, window] {
-                     if (watcher->isError()) Shell::ShowItem(path, window.data());
+                   [this, watcher, file, window] {
+                     if (watcher->isError()) Shell::ShowItem(file, window.data());
                      watcher->deleteLater();
                    });
 #endif

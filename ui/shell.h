@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
@@ -13,8 +14,8 @@ class Shell {
   virtual ~Shell() = default;
   virtual void Execute(const QString& operation, const QString& address, QWidget* owner,
                        bool showMaximized) = 0;
-  // Shows the file selected in its folder; here by opening the folder.
-  virtual void ShowItem(const QString& path, QWidget* owner);
+  // Shows the file (a file URL) selected in its folder; here by opening the folder.
+  virtual void ShowItem(const QUrl& file, QWidget* owner);
 };
 
 // The desktop's own handler: ShellExecute on Windows, QDesktopServices elsewhere; a file is
@@ -23,7 +24,7 @@ class DesktopShell final : public Shell {
  public:
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override;
-  void ShowItem(const QString& path, QWidget* owner) override;
+  void ShowItem(const QUrl& file, QWidget* owner) override;
 };
 
 }  // namespace brisolt

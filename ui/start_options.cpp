@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "brisolt_version.h"
 #include "conversion/conversion_error.h"
 #include "conversion/io_error.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
 namespace {
@@ -71,13 +71,14 @@ std::string UsageProblem(const QCommandLineParser& parser, const QStringList& ar
   if (!unknown.isEmpty()) {
     const QString& name = unknown.front();
     return "unknown option \"" + std::string(name.size() == 1 ? "-" : "--") +
-           name.toLocal8Bit().toStdString() + "\"" + kTryHelp;
+           ShownName(name.toLatin1().toStdString()) + "\"" + kTryHelp;
   }
   // Otherwise the one other refusal: a value given to --help or --version.
   for (const QString& argument : arguments.mid(1)) {
     if (argument == QLatin1String("--")) break;
     if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
-      return "option \"" + argument.section(QLatin1Char('='), 0, 0).toLocal8Bit().toStdString() +
+      return "option \"" +
+             ShownName(argument.section(QLatin1Char('='), 0, 0).toLatin1().toStdString()) +
              "\" takes no value" + kTryHelp;
     }
   }
@@ -93,8 +94,10 @@ std::string Environment(const char* name) {
 
 StartOptions ParseStartOptions(int argc, char** argv) {
   StartOptions options;
+  // Read as Latin-1, which keeps every byte: a DIRECTORY that is not UTF-8 goes to chdir as
+  // it came.
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
   QCommandLineParser parser;
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
@@ -122,13 +125,13 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     return options;
   }
   if (positional.size() == 1) {
-    const QByteArray name = QFile::encodeName(positional.front());
+    const std::string name = positional.front().toLatin1().toStdString();
     // The window lists the folder and converts there: it must be searchable and readable.
-    if (::chdir(name.constData()) != 0 || ::access(".", R_OK | X_OK) != 0) {
-      options.endWith = Complain(IoError("open the directory", name.toStdString(), errno).what());
+    if (::chdir(name.c_str()) != 0 || ::access(".", R_OK | X_OK) != 0) {
+      options.endWith = Complain(ShownMessage(IoError("open the directory", name, errno)));
       return options;
     }
-    options.directory = positional.front();
+    options.directory = name;
   }
   return options;
 }

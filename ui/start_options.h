@@ -10,7 +10,7 @@ namespace brisolt {
 // print and end the program, a bad option or DIRECTORY ends it with status 2.
 struct StartOptions {
   std::optional<int> endWith;  // set: end the program now with this status
-  QString directory;           // the folder to work in; empty: the working directory
+  std::string directory;       // the folder to work in, as bytes; empty: the working directory
 };
 
 StartOptions ParseStartOptions(int argc, char** argv);

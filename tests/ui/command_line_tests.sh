@@ -57,16 +57,23 @@ done <<END
 $work $work|more than one directory given
 END
 
-# DIRECTORY becomes the working directory of the window.
-mkdir "$work/data"
-QT_QPA_PLATFORM=offscreen "$brisolt" "$work/data" 2>/dev/null &
-pid=$!
-for _ in $(seq 200); do
-  [ "$(readlink "/proc/$pid/cwd")" = "$work/data" ] && break
-  sleep 0.01
-done
-check "works in DIRECTORY" "$work/data" "$(readlink "/proc/$pid/cwd")"
-kill "$pid"
-wait "$pid" 2>/dev/null
+# DIRECTORY becomes the working directory of the window, entered by its bytes.
+works_in() {  # works_in WHAT DIRECTORY
+  mkdir "$2"
+  QT_QPA_PLATFORM=offscreen "$brisolt" "$2" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 200); do
+    [ "$(readlink "/proc/$pid/cwd")" = "$2" ] && break
+    sleep 0.01
+  done
+  check "works in $1" "$2" "$(readlink "/proc/$pid/cwd")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+}
+works_in DIRECTORY "$work/data"
+works_in "a DIRECTORY that is not UTF-8" "$work/"$'\xe8dir'
+run "$work/"$'\xe8gone\n'
+check "a missing DIRECTORY that is not UTF-8: message" \
+  "brisolt: Cannot open the directory \"$work/\\xE8gone\\n\": No such file or directory" "$err"
 
 if [ "$failures" -eq 0 ]; then echo "passed"; else exit 1; fi

@@ -1,5 +1,10 @@
 // The folder the window works in: brought by a drop, the chooser or Ctrl+O; a listing is
 // converted where it was made; the output can be opened and shown in its folder.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +62,30 @@ QStringList ActionTexts(const QWidget* widget) {
   return texts;
 }
 
+// Marks a file immutable, where the process may (root on ext4, say), until destroyed.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+    int flags = 0;
+    made_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+            (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+  }
+  ~ImmutableFile() {
+    int flags = 0;
+    if (made_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool made() const { return made_; }
+
+ private:
+  int fd_;
+  bool made_ = false;
+};
+
 }  // namespace
 
 class FolderTest : public QObject {
@@ -68,6 +97,8 @@ class FolderTest : public QObject {
   void folderThatCannotBeOpened();
   void listingIsConvertedWhereItWasMade();
   void outputAfterConvert();
+  void outputNotSaved_data();
+  void outputNotSaved();
 };
 
 void FolderTest::folderBroughtIn_data() {
@@ -89,8 +120,8 @@ void FolderTest::folderBroughtIn() {
   RecordingFolderChooser chooser;
   chooser.answer = other.path();
   form.SetFolderChooser(chooser);
-  QCOMPARE(form.Button3->toolTip(), start.path());
-  QCOMPARE(form.ListBox1->toolTip(), start.path());
+  QCOMPARE(AsShown(form.Button3->toolTip()), start.path());
+  QCOMPARE(AsShown(form.ListBox1->toolTip()), start.path());
 
   if (how == "drop folder") Drop(&form, other.path());
   if (how == "drop file") Drop(&form, other.path() + "/cd02.aqd");
@@ -109,8 +140,8 @@ void FolderTest::folderBroughtIn() {
   QCOMPARE(form.ListBox1->item(0)->text(), QString("CD02.AQD"));
   QCOMPARE(form.Memo1->toPlainText(), QString("1 \".aqd\" files"));
   QCOMPARE(form.Edit1->text(), QString("output.txt"));
-  QCOMPARE(form.Button3->toolTip(), other.path());
-  QCOMPARE(form.ListBox1->toolTip(), other.path());
+  QCOMPARE(AsShown(form.Button3->toolTip()), other.path());
+  QCOMPARE(AsShown(form.ListBox1->toolTip()), other.path());
 }
 
 void FolderTest::folderThatCannotBeOpened() {
@@ -151,8 +182,9 @@ void FolderTest::listingIsConvertedWhereItWasMade() {
   for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
   QCOMPARE(listed.Read("output.txt"), kAb01Output);
   QCOMPARE(other.Entries(), QStringList{"cd02.aqd"});
-  QCOMPARE(form.ListBox1->toolTip(), listed.path());
-  QCOMPARE(form.Button3->toolTip(), listed.path());  // set at the listing; refreshed on hover
+  QCOMPARE(AsShown(form.ListBox1->toolTip()), listed.path());
+  QCOMPARE(AsShown(form.Button3->toolTip()),
+           listed.path());  // set at the listing; refreshed on hover
 }
 
 void FolderTest::outputAfterConvert() {
@@ -165,7 +197,7 @@ void FolderTest::outputAfterConvert() {
   ClickConvert(form);
 
   const QString output = directory.path() + "/output.txt";
-  QCOMPARE(form.Label1->toolTip(),
+  QCOMPARE(AsShown(form.Label1->toolTip()),
            QString("%1\n2 lines, %2 bytes").arg(output).arg(kAb01Output.size()));
   QCOMPARE(ActionTexts(form.Memo2),
            (QStringList{"&Copy", "Select &All", "Open Output", "Show Output in Folder"}));
@@ -176,15 +208,47 @@ void FolderTest::outputAfterConvert() {
   QCOMPARE(shown.shell.requests.front().address, QUrl::fromLocalFile(output).toString());
   QCOMPARE(shown.shell.requests.front().owner, &form);
   QCOMPARE(shown.shell.shownItems.size(), std::size_t{1});
-  QCOMPARE(shown.shell.shownItems.front().address, output);
+  QCOMPARE(shown.shell.shownItems.front().address,
+           QUrl::fromLocalFile(output).toString(QUrl::FullyEncoded));
+}
 
-  // A failed run leaves nothing to open.
-  form.Edit1->setText("/dev/full");
+void FolderTest::outputNotSaved_data() {
+  QTest::addColumn<QString>("outputName");
+  QTest::addColumn<QString>("why");
+  QTest::newRow("a full device") << "/dev/full"
+                                 << "Cannot write \"/dev/full\": No space left on device";
+  QTest::newRow("an output that cannot be replaced")
+      << "output.txt"
+      << "Cannot replace \"output.txt\": Operation not permitted";
+}
+
+// The status text stays as the run left it ("No errors found"); its tooltip says that the
+// output holds what it held before, and why.
+void FolderTest::outputNotSaved() {
+  QFETCH(QString, outputName);
+  QFETCH(QString, why);
+  ScratchDirectory directory;
+  directory.Write("ab01.aqd", kAb01);
+  directory.Write("output.txt", "earlier\r\n");
+  const ImmutableFile immutable(directory.path() + "/output.txt");
+  if (outputName == "output.txt" && !immutable.made()) {
+    QSKIP("needs root on a file system with the immutable flag");
+  }
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  form.Edit1->setText(outputName);
   ClickConvert(form);
+
   QCOMPARE(shown.errorBox.shown.size(), std::size_t{1});
-  QCOMPARE(form.Label1->toolTip(), QString());
+  QCOMPARE(shown.errorBox.shown.front().text, why + ".");
+  QCOMPARE(form.Label1->text(), QString("No errors found"));
+  const QString path =
+      outputName.startsWith('/') ? outputName : directory.path() + "/" + outputName;
+  QCOMPARE(AsShown(form.Label1->toolTip()), path + "\nThe output was not saved: " + why);
   QVERIFY(!form.openOutputAction->isEnabled());
   QVERIFY(!form.showOutputAction->isEnabled());
+  QCOMPARE(directory.Read("output.txt"), QByteArray("earlier\r\n"));
 }
 
 QTEST_MAIN(FolderTest)

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QtTest>
 
 #include "tests/ui/recorders.h"
@@ -63,9 +64,14 @@ QStringList ShownResults(const TForm1& form) {
   return lines;
 }
 
+// The lines as the pane shows them: UTF-8, or Windows-1250 where a line is not valid UTF-8.
 QStringList Decoded(const QByteArrayList& lines) {
   QStringList decoded;
-  for (const QByteArray& line : lines) decoded << QString::fromLocal8Bit(line);
+  for (const QByteArray& line : lines) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(line);
+    decoded << (utf8.hasError() ? QStringDecoder("windows-1250").decode(line) : text);
+  }
   return decoded;
 }
 

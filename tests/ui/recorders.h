@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -12,6 +13,14 @@
 #include "ui/folder_chooser.h"
 #include "ui/main_window.h"
 #include "ui/shell.h"
+
+// A tooltip's text as the tooltip shows it: Qt takes text that looks like markup as rich text.
+inline QString AsShown(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
 
 struct ShellRequest {
   QString operation;
@@ -23,13 +32,14 @@ struct ShellRequest {
 class RecordingShell : public brisolt::Shell {
  public:
   std::vector<ShellRequest> requests;
-  std::vector<ShellRequest> shownItems;  // operation "show item"
+  std::vector<ShellRequest> shownItems;  // operation "show item", the file's URL as address
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override {
     requests.push_back({operation, address, owner, showMaximized});
   }
-  void ShowItem(const QString& path, QWidget* owner) override {
-    shownItems.push_back({QStringLiteral("show item"), path, owner, false});
+  void ShowItem(const QUrl& file, QWidget* owner) override {
+    shownItems.push_back(
+        {QStringLiteral("show item"), file.toString(QUrl::FullyEncoded), owner, false});
   }
 };
 

@@ -64,7 +64,7 @@ void ShowItemTest::fileManagerShowsTheFile() {
   QVERIFY(bus.registerService(kService));
 
   brisolt::DesktopShell shell;
-  shell.ShowItem(QStringLiteral("/data/run 1/output.txt"), nullptr);
+  shell.ShowItem(QUrl::fromLocalFile(QStringLiteral("/data/run 1/output.txt")), nullptr);
   QTRY_COMPARE(manager.shown.size(), 1);
   QCOMPARE(manager.shown.front(), QStringList{"file:///data/run%201/output.txt"});
   QTest::qWait(50);
@@ -76,7 +76,7 @@ void ShowItemTest::fileManagerShowsTheFile() {
 
 void ShowItemTest::folderOpenedWhereNoFileManagerAnswers() {
   brisolt::DesktopShell shell;
-  shell.ShowItem(QStringLiteral("/data/run 1/output.txt"), nullptr);
+  shell.ShowItem(QUrl::fromLocalFile(QStringLiteral("/data/run 1/output.txt")), nullptr);
   QTRY_COMPARE(urls_.opened.size(), 1);
   QCOMPARE(urls_.opened.front(), QUrl::fromLocalFile(QStringLiteral("/data/run 1")));
 }
