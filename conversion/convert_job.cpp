@@ -1,0 +1,58 @@
+#include "conversion/convert_job.h"
+
+#include <exception>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "conversion/convert.h"
+
+namespace brisolt {
+
+ConvertJob::ConvertJob(MainViews& views, std::string directory, std::function<void()> finished)
+    : views_(views), directory_(std::move(directory)), finished_(std::move(finished)) {}
+
+ConvertJob::~ConvertJob() {
+  cancel_ = true;
+  Wait();
+}
+
+void ConvertJob::Start() {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the run fails as any run that lacks memory does.
+    failure_ = ConversionError("Not enough memory to convert");
+    if (finished_) finished_();
+  }
+}
+
+void ConvertJob::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+ConvertProgress ConvertJob::Progress() const {
+  std::lock_guard<std::mutex> lock(progressLock_);
+  return progress_;
+}
+
+void ConvertJob::Observer::Progress(const ConvertProgress& progress) {
+  std::lock_guard<std::mutex> lock(job_.progressLock_);
+  job_.progress_ = progress;
+}
+
+// No exception leaves the thread: the window shows the failure in its error box.
+void ConvertJob::Run() noexcept {
+  try {
+    Convert(views_, directory_, &observer_);
+  } catch (const ConversionError& error) {
+    failure_ = error;
+  } catch (const std::bad_alloc&) {
+    failure_ = ConversionError("Not enough memory to convert");
+  } catch (const std::exception& error) {
+    failure_ = ConversionError(error.what());
+  }
+  if (finished_) finished_();
+}
+
+}  // namespace brisolt

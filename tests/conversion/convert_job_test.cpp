@@ -1,0 +1,115 @@
+#include "conversion/convert_job.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "conversion/show_files.h"
+#include "conversion_fixture.h"
+
+namespace brisolt {
+namespace {
+
+// Remembers the thread that reported the end, and lets the test wait for it.
+class EndSignal {
+ public:
+  std::function<void()> Callback() {
+    return [this] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      thread_ = std::this_thread::get_id();
+      ++calls_;
+      ended_.notify_all();
+    };
+  }
+  void WaitForEnd() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [this] { return calls_ > 0; });
+  }
+  int calls() const { return calls_; }
+  std::thread::id thread() const { return thread_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int calls_ = 0;
+  std::thread::id thread_;
+};
+
+class ConvertJobTest : public testing::ConversionFixture {
+ protected:
+  void SetUp() override {
+    dir_.Write("ab01.aqd", "\"ab\",2,3,\"4\",5,6,7,8,9,10\r\n\"x\",2,3,\"y\",5,6,7,8,9,N/A\r\n");
+    dir_.Write("zz01.aqd", "\"xx\",fails the check\r\n");
+    ShowFiles(views_, dir_.path());
+  }
+  EndSignal end_;
+};
+
+TEST_F(ConvertJobTest, ConvertsTheGivenViewsOnItsOwnThreadAndTellsOnce) {
+  ConvertJob job(views_, dir_.path(), end_.Callback());
+  job.Start();
+  end_.WaitForEnd();
+  job.Wait();
+
+  EXPECT_FALSE(job.failure().has_value());
+  EXPECT_EQ(end_.calls(), 1);
+  EXPECT_NE(end_.thread(), std::this_thread::get_id());
+  EXPECT_EQ(views_.errorList, std::vector<std::string>{"ZZ01.AQD"});
+  EXPECT_EQ(views_.statusText, "Errors in 1 files");
+  EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
+  EXPECT_EQ(job.Progress().filesTotal, 2u);
+}
+
+TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
+  views_.outputName = "missing/out.txt";
+  ConvertJob job(views_, dir_.path(), end_.Callback());
+  job.Start();
+  job.Wait();
+
+  ASSERT_TRUE(job.failure().has_value());
+  const std::string shown =
+      job.failure()->Shown([](const std::string& name) { return "<" + name + ">"; });
+  EXPECT_EQ(shown.rfind("Cannot create <missing/out.txt>: the folder <", 0), 0u) << shown;
+  EXPECT_EQ(end_.calls(), 1);
+}
+
+TEST_F(ConvertJobTest, ACancelledJobKeepsTheEarlierOutput) {
+  dir_.Write("output.txt", "earlier\r\n");
+  {
+    ConvertJob job(views_, dir_.path(), end_.Callback());
+    job.Cancel();
+    job.Start();
+    job.Wait();
+    ASSERT_TRUE(job.failure().has_value());
+    EXPECT_STREQ(job.failure()->what(), "Conversion cancelled");
+  }
+  EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt zz01.aqd");
+}
+
+TEST_F(ConvertJobTest, DestroyedWhileRunningItCancelsAndWaits) {
+  const std::string line = "\"x\",2,3,\"4\",5,6,7,8,9,10\r\n";
+  std::string big = "\"ab\",2,3,\"4\",5,6,7,8,9,10\r\n";
+  std::size_t lines = 1;
+  for (; big.size() < (32u << 20); ++lines) big += line;
+  dir_.Write("ab01.aqd", big);
+  dir_.Write("output.txt", "earlier\r\n");
+  {
+    ConvertJob job(views_, dir_.path(), end_.Callback());
+    job.Start();
+  }
+  EXPECT_EQ(end_.calls(), 1);
+  // The cancel almost always comes first; a run that beat it left its whole output.
+  const std::string output = dir_.Read("output.txt");
+  if (output != "earlier\r\n") {
+    EXPECT_EQ(output.size(), lines * std::string("X,D,4,7,8,9,3,10\r\n").size());
+  }
+  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt zz01.aqd");
+}
+
+}  // namespace
+}  // namespace brisolt
