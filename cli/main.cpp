@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     return status;
   } catch (const brisolt::ConversionError& error) {
     return Fail(error.what());
+  } catch (const std::bad_alloc&) {
+    // Short of memory outside the run itself (the listing): no file is being read.
+    return Fail(brisolt::NotEnoughMemory(line.outputName).what());
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
