@@ -122,6 +122,49 @@ Errors in 4 files" "$out"
   case $("$convert" --help) in *"'QQ'\$'\\n''ZZ99.AQD'"*) ;; *) check "--help tells of the quoting" told missing ;; esac
 }
 
+# Every name in a message is quoted as the failed-file list is: a plain name in double quotes,
+# one that a terminal would act on in the shell's quoting.
+names_in_messages() {
+  local i=0 format shown name
+  while IFS='|' read -r format shown; do
+    i=$((i + 1))
+    name=$(printf "$format")
+    mkdir -p "$work/$i/$name"
+    run "$work/$i"
+    check "folder $shown: message" "brisolt-convert: Cannot read $shown: Is a directory" "$err"
+    mkdir "$work/o$i"
+    printf 'x\r\n' >"$work/o$i/$name"
+    run -o "$name" "$work/o$i"
+    check "output $shown: message" \
+      "brisolt-convert: The output $shown is one of the files to convert" "$err"
+  done <<'EOF'
+ZZ.AQD|"ZZ.AQD"
+\303\206r\303\270 \342\200\224 \346\227\245.aqd|"Ærø — 日.aqd"
+AB\033]0;pwned\a.aqd|'AB'$'\033'']0;pwned'$'\a''.aqd'
+AB\2331m.aqd|'AB'$'\233''1m.aqd'
+AB\302\2331m.aqd|'AB'$'\302\233''1m.aqd'
+AB\302\200\302\237.aqd|'AB'$'\302\200\302\237''.aqd'
+AB\342\200\256dqa.aqd|'AB'$'\342\200\256''dqa.aqd'
+AB\342\200\252\342\201\251.aqd|'AB'$'\342\200\252\342\201\251''.aqd'
+AB\350\300\200\355\240\200.aqd|'AB'$'\350\300\200\355\240\200''.aqd'
+it's\033.aqd|'it'\''s'$'\033''.aqd'
+EOF
+
+  run "$work/$(printf 'no\033[2Jdir')"
+  check "directory given: message" \
+    "brisolt-convert: Cannot open the directory '$work/no'\$'\\033''[2Jdir': No such file or directory" "$err"
+  run "$(printf -- '--\342\200\256x')"
+  check "unknown option: message" \
+    "brisolt-convert: unknown option '--'\$'\\342\\200\\256''x'
+Try 'brisolt-convert --help' for more information." "$err"
+
+  # The failed-file list catches the same characters.
+  mkdir "$work/list"
+  printf 'x\r\n' >"$work/list/$(printf 'q\342\200\256\302\233\233.aqd')"
+  run "$work/list"
+  check "failed-file list" $'1 ".aqd" files\n\'Q\'$\'\\342\\200\\256\\302\\233\\233\'\'.AQD\'\nErrors in 1 files' "$out"
+}
+
 stdout_failure_keeps_output() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
