@@ -118,6 +118,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   // A pipe whose reader went away is a write error that names the file, not a silent end.
   ::signal(SIGPIPE, SIG_IGN);
+  // Past the file-size limit likewise: the write fails with EFBIG and the run cleans up.
+  ::signal(SIGXFSZ, SIG_IGN);
   brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {

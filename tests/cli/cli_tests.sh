@@ -184,6 +184,36 @@ stdout_failure_keeps_output() {
   done
 }
 
+# Past the file-size limit (ulimit -f) a write fails with EFBIG instead of killing the run.
+file_size_limit() {
+  mkdir "$work/d"
+  for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
+  head -c 300000 /dev/urandom >"$work/old"
+  cp "$work/old" "$work/d/output.txt"
+  (ulimit -f 100 && exec "$convert" "$work/d") >"$work/stdout" 2>"$work/stderr"
+  check "status" 2 "$?"
+  check "message" 'brisolt-convert: Cannot write "output.txt": File too large' "$(cat "$work/stderr")"
+  cmp -s "$work/old" "$work/d/output.txt" || check "earlier output whole" same different
+  check "nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
+
+  # Without /proc an unnamed file cannot be linked by another user: a named temporary it is.
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! unshare -m true 2>/dev/null; then
+    echo "file_size_limit: named temporary skipped (needs root, setpriv and unshare)"
+    return
+  fi
+  chmod 755 "$work"
+  chmod 777 "$work/d"
+  chmod 666 "$work/d/output.txt"
+  unshare -m sh -c 'mount -t tmpfs none /proc && ulimit -f 100 &&
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups "$0" "$1"' "$convert" "$work/d" \
+    >"$work/stdout" 2>"$work/stderr"
+  check "named temporary: status" 2 "$?"
+  check "named temporary: message" 'brisolt-convert: Cannot write "output.txt": File too large' \
+    "$(cat "$work/stderr")"
+  cmp -s "$work/old" "$work/d/output.txt" || check "named temporary: earlier output whole" same different
+  check "named temporary: nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
+}
+
 pipe_output() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
