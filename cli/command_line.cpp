@@ -7,9 +7,45 @@
 namespace brisolt {
 namespace {
 
-bool IsControlByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7f;
+// One character of a name: its bytes, and whether they are shown escaped. Escaped: C0
+// controls and DEL, each byte that is not UTF-8, the C1 controls (U+0080 to U+009F) and the
+// bidirectional overrides and isolates, which reorder the text shown after them.
+struct Character {
+  std::size_t length;
+  bool escaped;
+};
+
+Character CharacterAt(const std::string& name, std::size_t at) {
+  const auto byte = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {1, lead < 0x20 || lead == 0x7f};
+  constexpr Character kNotUtf8 = {1, true};
+  std::size_t length;
+  char32_t code;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return kNotUtf8;
+  }
+  if (name.size() - at < length) return kNotUtf8;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return kNotUtf8;
+    code = (code << 6) | (byte(at + i) & 0x3f);
+  }
+  // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not UTF-8 either.
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+    return kNotUtf8;
+  }
+  return {length,
+          code <= 0x9f || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069)};
 }
 
 void AppendEscaped(char c, std::string& to) {
@@ -25,47 +61,60 @@ void AppendEscaped(char c, std::string& to) {
   to += static_cast<char>('0' + (byte & 7));
 }
 
+bool NeedsEscapes(const std::string& name) {
+  for (std::size_t at = 0; at < name.size();) {
+    const Character character = CharacterAt(name, at);
+    if (character.escaped) return true;
+    at += character.length;
+  }
+  return false;
+}
+
 // What getopt_long found wrong ('?' or ':') in argv, as getopt_long left it. A long
 // option's error leaves optind just past it; a short one's is told by optopt alone.
-std::string OptionProblem(int found, char* const* argv) {
+ConversionError OptionProblem(int found, char* const* argv) {
   const std::string last = argv[optind - 1];
   const bool afterLong = last.rfind("--", 0) == 0;
-  if (found == ':') return (afterLong ? last : std::string("-o")) + " needs a file name";
+  // Only -o and --output take a value, so the name is one of ours.
+  if (found == ':')
+    return ConversionError((afterLong ? last : std::string("-o")) + " needs a file name");
   // optopt is 0 after an unknown long option, the option's own value after a long option
   // given a value it does not take, else the unknown short option.
   const bool longWithValue = optopt == 'h' || optopt == 'v' || optopt > 255;
   if (optopt != 0 && !longWithValue) {
-    return "unknown option \"-" + std::string(1, static_cast<char>(optopt)) + "\"";
+    return ConversionError(
+        {"unknown option ", Named{"-" + std::string(1, static_cast<char>(optopt))}});
   }
   const std::string name = last.substr(0, last.find('='));
-  if (longWithValue) return "option \"" + name + "\" takes no value";
-  return "unknown option \"" + name + "\"";
+  if (longWithValue) return ConversionError({"option ", Named{name}, " takes no value"});
+  return ConversionError({"unknown option ", Named{name}});
 }
 
 }  // namespace
 
 std::string ShownFileName(const std::string& name) {
-  bool hasControl = false;
-  for (const char c : name) hasControl = hasControl || IsControlByte(c);
-  if (!hasControl) return name;
+  if (!NeedsEscapes(name)) return name;
   std::string shown = "'";
   bool inEscapes = false;  // inside $'...'
-  for (const char c : name) {
-    if (IsControlByte(c)) {
-      if (!inEscapes) shown += "'$'";
-      inEscapes = true;
-      AppendEscaped(c, shown);
-      continue;
-    }
-    if (inEscapes) shown += "''";
-    inEscapes = false;
-    if (c == '\'') {
-      shown += "'\\''";
-    } else {
-      shown += c;
+  for (std::size_t at = 0; at < name.size();) {
+    const Character character = CharacterAt(name, at);
+    if (character.escaped != inEscapes) shown += character.escaped ? "'$'" : "''";
+    inEscapes = character.escaped;
+    for (const std::size_t end = at + character.length; at < end; ++at) {
+      if (inEscapes) {
+        AppendEscaped(name[at], shown);
+      } else if (name[at] == '\'') {
+        shown += "'\\''";
+      } else {
+        shown += name[at];
+      }
     }
   }
   return shown + "'";
+}
+
+std::string ShownInMessage(const std::string& name) {
+  return NeedsEscapes(name) ? ShownFileName(name) : '"' + name + '"';
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -110,7 +159,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.progress = CommandLine::Progress::Never;
         break;
       default:
-        throw ConversionError(OptionProblem(found, argv.data()));
+        throw OptionProblem(found, argv.data());
     }
   }
   if (argc - optind > 1) throw ConversionError("more than one directory given");

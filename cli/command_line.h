@@ -15,9 +15,14 @@ struct CommandLine {
   std::string directory = ".";
 };
 
-// A file name as brisolt-convert prints it, one a line: a name holding control bytes in the
-// quoted form that GNU ls uses for the shell ('QQ'$'\n''ZZ99.AQD'), any other name as it is.
+// A file name as brisolt-convert prints it, one a line: a name holding control bytes, bytes
+// that are not UTF-8 or characters that reorder the text after them, in the quoted form that
+// GNU ls uses for the shell ('QQ'$'\n''ZZ99.AQD'); any other name as it is.
 std::string ShownFileName(const std::string& name);
+
+// A name inside a message: quoted for the shell as ShownFileName does where it needs escapes,
+// else in double quotes ("ZZ.AQD").
+std::string ShownInMessage(const std::string& name);
 
 // Parses brisolt-convert's arguments (without the program name). Throws ConversionError
 // with the usage problem.

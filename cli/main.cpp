@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ constexpr char kUsage[] =
     "  -v, --version      show the version and exit\n"
     "\n"
     "Prints the number of files, the files that failed the first-record check (one a\n"
-    "line) and the status. A name holding control bytes, such as a newline, is printed\n"
-    "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'.\n"
+    "line) and the status. A name holding control bytes (a newline, ESC), bytes that\n"
+    "are not UTF-8 or bidirectional overrides is printed, there and in error messages,\n"
+    "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other names in\n"
+    "messages stand in double quotes.\n"
     "Exit status: 0 when every file passed the check, 1 when some failed it (the output\n"
     "is still written), 2 when the command failed; then an earlier output is left as it\n"
     "was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal (the shell shows\n"
@@ -97,6 +100,12 @@ int Run(const brisolt::CommandLine& line) {
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
+// Names in messages are quoted as the failed files are listed, so that no byte of a name
+// reaches the terminal as a control.
+std::string Shown(const brisolt::ConversionError& error) {
+  return error.Shown(brisolt::ShownInMessage);
+}
+
 int Fail(const std::string& message) {
   if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
   std::fflush(stdout);
@@ -109,12 +118,14 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   // A pipe whose reader went away is a write error that names the file, not a silent end.
   ::signal(SIGPIPE, SIG_IGN);
+  // Past the file-size limit likewise: the write fails with EFBIG and the run cleans up.
+  ::signal(SIGXFSZ, SIG_IGN);
   brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {
     line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const brisolt::ConversionError& error) {
-    return Fail(std::string(error.what()) + "\nTry 'brisolt-convert --help' for more information.");
+    return Fail(Shown(error) + "\nTry 'brisolt-convert --help' for more information.");
   }
   try {
     int status = kAllPassed;
@@ -133,7 +144,10 @@ int main(int argc, char** argv) {
     FlushStandardOutput();
     return status;
   } catch (const brisolt::ConversionError& error) {
-    return Fail(error.what());
+    return Fail(Shown(error));
+  } catch (const std::bad_alloc&) {
+    // Short of memory outside the run itself (the listing): no file is being read.
+    return Fail(Shown(brisolt::NotEnoughMemory(line.outputName)));
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "conversion/conversion_error.h"
 #include "conversion/input_file.h"
@@ -30,7 +31,7 @@ void AddRecord(RecordPipeline& records, std::string_view line, bool always,
                const std::string& name) {
   try {
     records.Add(line, always);
-  } catch (const std::bad_alloc&) {
+  } catch (const RecordPipeline::LineTooLarge&) {
     throw LineTooLong(name, line.size());
   }
 }
@@ -117,10 +118,9 @@ class RunWatch {
   Clock::time_point lastReport_;
 };
 
-}  // namespace
-
-void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
-             const std::function<void()>& beforeOutputInPlace) {
+// converting: the name of the file being read, else the output's.
+void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
+                 const std::function<void()>& beforeOutputInPlace, std::string_view& converting) {
   if (views.outputName.empty()) throw ConversionError("No output file name given");
   const std::string outputPath = PathIn(workingDirectory, views.outputName);
   const std::uint64_t bytesTotal = SurveyInputs(views, workingDirectory, outputPath);
@@ -154,6 +154,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
       if (entry.nameOnDisk.empty()) {
         throw ConversionError("The file list holds an empty entry: no file to convert");
       }
+      converting = entry.nameOnDisk;
       if (watch) watch->StartFile(j, entry.shownName);
       InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
       if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
@@ -167,6 +168,7 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
       }
       input.Close();
     }
+    converting = views.outputName;
   } catch (...) {
     // The lines read before the failure are reshaped first, as a run one line at a time
     // would have done; a failure of that reshaping came earlier and is thrown instead.
@@ -181,6 +183,23 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   if (observer && observer->CancelRequested()) throw ConversionError("Conversion cancelled");
   if (beforeOutputInPlace) beforeOutputInPlace();
   output.Commit();
+}
+
+}  // namespace
+
+// Memory that runs out, or a thread that cannot be started, ends the run like any failure:
+// by then everything the run held is released, the earlier output left as it was.
+void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
+             const std::function<void()>& beforeOutputInPlace) {
+  std::string_view converting = views.outputName;
+  try {
+    ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+  } catch (const std::bad_alloc&) {
+    throw NotEnoughMemory(converting);
+  } catch (const std::system_error& error) {
+    if (error.code() != std::errc::resource_unavailable_try_again) throw;
+    throw NotEnoughMemory(converting);
+  }
 }
 
 }  // namespace brisolt

@@ -28,7 +28,6 @@ const char* FindLineEnd(const char* from, const char* end) {
 // doubling: doubling holds the old and the new copy at once.
 constexpr std::size_t kLongLine = 4 << 20;
 
-
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
@@ -92,6 +91,8 @@ void InputFile::AddToCarry(const char* from, const char* to) {
     }
     carry_.append(from, adding);
   } catch (const std::bad_alloc&) {
+    // A line within a block is no size to blame: the run is short of memory.
+    if (carry_.size() + adding <= kBlockSize) throw;
     throw LineTooLong(name_, carry_.size() + adding);
   }
 }

@@ -34,6 +34,10 @@ ConversionError LineTooLong(std::string_view name, std::uint64_t size) {
       {"Cannot read ", Named{name}, ": a line of " + ShownSize(size) + " does not fit in memory"});
 }
 
+ConversionError NotEnoughMemory(std::string_view name) {
+  return ConversionError({"Not enough memory to convert ", Named{name}});
+}
+
 void ThrowIoError(std::string_view action, std::string_view name, int error) {
   throw IoError(action, name, error);
 }

@@ -13,6 +13,9 @@ ConversionError IoError(std::string_view action, std::string_view name, int erro
 // Cannot read "<name>": a line of 1.2 GB does not fit in memory
 ConversionError LineTooLong(std::string_view name, std::uint64_t size);
 
+// Not enough memory to convert "<name>"
+ConversionError NotEnoughMemory(std::string_view name);
+
 [[noreturn]] void ThrowIoError(std::string_view action, std::string_view name, int error);
 
 }  // namespace brisolt

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchesQueued = 2;
+// The one being filled, those queued and the one the worker holds.
+constexpr std::size_t kBatchesAtMost = kBatchesQueued + 2;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 // Lines longer than this go to an output-only run piece by piece, so that a line of a
 // gigabyte is held once, not three times.
@@ -36,6 +38,8 @@ RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
 
 RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
     : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
+  queued_.reserve(kBatchesQueued);
+  spare_.reserve(kBatchesAtMost);
   if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
 }
 
@@ -76,12 +80,17 @@ void RecordPipeline::Add(std::string_view record, bool always) {
 void RecordPipeline::AddLong(std::string_view record, bool always) {
   Wait();
   if (record.size() <= kLongLine || results_.storage() != ResultsList::Storage::CountOnly) {
-    return Put(record, always, 0);
+    try {
+      return Put(record, always, 0);
+    } catch (const std::bad_alloc&) {
+      throw LineTooLarge();
+    }
   }
   if (!always && CountMissingValues(record) >= 2) return;
   WriteOutBlock();
   results_.Append({});
-  WriteLongResultLine(record, kLongStretch, [this](std::string_view piece) { output_.Write(piece); });
+  WriteLongResultLine(record, kLongStretch,
+                      [this](std::string_view piece) { output_.Write(piece); });
   output_.Write("\r\n");
 }
 
@@ -109,22 +118,29 @@ void RecordPipeline::Reshape(const Batch& batch) {
   }
 }
 
-// Queues the batch being filled and takes a spare one, waiting while the queue is full.
+// Queues the batch being filled and takes a spare one, waiting while the queue is full. The
+// next batch is in hand before the full one is queued: a batch that cannot be made leaves the
+// lines where they were, for Abandon.
 void RecordPipeline::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
+  std::unique_ptr<Batch> next;
+  if (!failure_ && spare_.empty()) {
+    lock.unlock();
+    next = std::make_unique<Batch>();
+    lock.lock();
+  } else if (!failure_) {
+    next = std::move(spare_.back());
+    spare_.pop_back();
+  }
   if (failure_) {
     // The worker stopped: what it met comes first, and nothing more is reshaped.
+    if (next) spare_.push_back(std::move(next));
     filling_->Clear();
     std::rethrow_exception(failure_);
   }
   queued_.push_back(std::move(filling_));
-  if (spare_.empty()) {
-    filling_ = std::make_unique<Batch>();
-  } else {
-    filling_ = std::move(spare_.back());
-    spare_.pop_back();
-  }
+  filling_ = std::move(next);
   lock.unlock();
   changed_.notify_all();
 }
@@ -161,7 +177,7 @@ void RecordPipeline::Run() {
     changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
     if (queued_.empty()) return;
     std::unique_ptr<Batch> batch = std::move(queued_.front());
-    queued_.pop_front();
+    queued_.erase(queued_.begin());
     working_ = true;
     lock.unlock();
     std::exception_ptr failure;

@@ -2,10 +2,10 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +23,11 @@ class ResultsList;
 // Abandon, which wait for every line added.
 class RecordPipeline {
  public:
+  // Thrown by Add in place of std::bad_alloc when a line longer than a batch cannot be held
+  // for reshaping: the line itself is too big, not the run short of memory.
+  struct LineTooLarge : std::bad_alloc {};
+
+  // Throws std::bad_alloc, or std::system_error when the worker cannot be started.
   RecordPipeline(ResultsList& results, OutputFile& output);
   ~RecordPipeline();  // waits for the lines already added
   RecordPipeline(const RecordPipeline&) = delete;
@@ -80,7 +85,8 @@ class RecordPipeline {
 
   alignas(kCacheLine) std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<Batch>> queued_;
+  // Both have room for every batch there can be, so that the worker never allocates.
+  std::vector<std::unique_ptr<Batch>> queued_;  // oldest first
   std::vector<std::unique_ptr<Batch>> spare_;
   bool working_ = false;  // the worker holds a batch
   bool stopping_ = false;

@@ -138,6 +138,49 @@ Errors in 4 files" "$out"
   case $("$convert" --help) in *"'QQ'\$'\\n''ZZ99.AQD'"*) ;; *) check "--help tells of the quoting" told missing ;; esac
 }
 
+# Every name in a message is quoted as the failed-file list is: a plain name in double quotes,
+# one that a terminal would act on in the shell's quoting.
+names_in_messages() {
+  local i=0 format shown name
+  while IFS='|' read -r format shown; do
+    i=$((i + 1))
+    name=$(printf "$format")
+    mkdir -p "$work/$i/$name"
+    run "$work/$i"
+    check "folder $shown: message" "brisolt-convert: Cannot read $shown: Is a directory" "$err"
+    mkdir "$work/o$i"
+    printf 'x\r\n' >"$work/o$i/$name"
+    run -o "$name" "$work/o$i"
+    check "output $shown: message" \
+      "brisolt-convert: The output $shown is one of the files to convert" "$err"
+  done <<'EOF'
+ZZ.AQD|"ZZ.AQD"
+\303\206r\303\270 \342\200\224 \346\227\245.aqd|"Ærø — 日.aqd"
+AB\033]0;pwned\a.aqd|'AB'$'\033'']0;pwned'$'\a''.aqd'
+AB\2331m.aqd|'AB'$'\233''1m.aqd'
+AB\302\2331m.aqd|'AB'$'\302\233''1m.aqd'
+AB\302\200\302\237.aqd|'AB'$'\302\200\302\237''.aqd'
+AB\342\200\256dqa.aqd|'AB'$'\342\200\256''dqa.aqd'
+AB\342\200\252\342\201\251.aqd|'AB'$'\342\200\252\342\201\251''.aqd'
+AB\350\300\200\355\240\200.aqd|'AB'$'\350\300\200\355\240\200''.aqd'
+it's\033.aqd|'it'\''s'$'\033''.aqd'
+EOF
+
+  run "$work/$(printf 'no\033[2Jdir')"
+  check "directory given: message" \
+    "brisolt-convert: Cannot open the directory '$work/no'\$'\\033''[2Jdir': No such file or directory" "$err"
+  run "$(printf -- '--\342\200\256x')"
+  check "unknown option: message" \
+    "brisolt-convert: unknown option '--'\$'\\342\\200\\256''x'
+Try 'brisolt-convert --help' for more information." "$err"
+
+  # The failed-file list catches the same characters.
+  mkdir "$work/list"
+  printf 'x\r\n' >"$work/list/$(printf 'q\342\200\256\302\233\233.aqd')"
+  run "$work/list"
+  check "failed-file list" $'1 ".aqd" files\n\'Q\'$\'\\342\\200\\256\\302\\233\\233\'\'.AQD\'\nErrors in 1 files' "$out"
+}
+
 stdout_failure_keeps_output() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
@@ -155,6 +198,36 @@ stdout_failure_keeps_output() {
       check "no output made" "ab.aqd" "$(listing "$work/d")"
     fi
   done
+}
+
+# Past the file-size limit (ulimit -f) a write fails with EFBIG instead of killing the run.
+file_size_limit() {
+  mkdir "$work/d"
+  for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
+  head -c 300000 /dev/urandom >"$work/old"
+  cp "$work/old" "$work/d/output.txt"
+  (ulimit -f 100 && exec "$convert" "$work/d") >"$work/stdout" 2>"$work/stderr"
+  check "status" 2 "$?"
+  check "message" 'brisolt-convert: Cannot write "output.txt": File too large' "$(cat "$work/stderr")"
+  cmp -s "$work/old" "$work/d/output.txt" || check "earlier output whole" same different
+  check "nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
+
+  # Without /proc an unnamed file cannot be linked by another user: a named temporary it is.
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! unshare -m true 2>/dev/null; then
+    echo "file_size_limit: named temporary skipped (needs root, setpriv and unshare)"
+    return
+  fi
+  chmod 755 "$work"
+  chmod 777 "$work/d"
+  chmod 666 "$work/d/output.txt"
+  unshare -m sh -c 'mount -t tmpfs none /proc && ulimit -f 100 &&
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups "$0" "$1"' "$convert" "$work/d" \
+    >"$work/stdout" 2>"$work/stderr"
+  check "named temporary: status" 2 "$?"
+  check "named temporary: message" 'brisolt-convert: Cannot write "output.txt": File too large' \
+    "$(cat "$work/stderr")"
+  cmp -s "$work/old" "$work/d/output.txt" || check "named temporary: earlier output whole" same different
+  check "named temporary: nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
 }
 
 pipe_output() {
