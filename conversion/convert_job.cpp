@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "conversion/convert.h"
+#include "conversion/io_error.h"
 
 namespace brisolt {
 
@@ -22,7 +23,7 @@ void ConvertJob::Start() {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
     // No thread to be had: the run fails as any run that lacks memory does.
-    failure_ = ConversionError("Not enough memory to convert");
+    failure_ = NotEnoughMemory(views_.outputName);
     if (finished_) finished_();
   }
 }
@@ -48,7 +49,7 @@ void ConvertJob::Run() noexcept {
   } catch (const ConversionError& error) {
     failure_ = error;
   } catch (const std::bad_alloc&) {
-    failure_ = ConversionError("Not enough memory to convert");
+    failure_ = NotEnoughMemory(views_.outputName);
   } catch (const std::exception& error) {
     failure_ = ConversionError(error.what());
   }
