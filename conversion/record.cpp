@@ -3,6 +3,7 @@
 #include "conversion/builtins.h"
 #include "conversion/record_layout.h"
 #include "conversion/record_scan.h"
+#include "conversion/record_scan_paths.h"
 #include "conversion/simd.h"
 
 namespace brisolt {
@@ -86,8 +87,11 @@ std::size_t WriteResultLine(std::string_view line, std::string& buffer) {
 
 std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer, std::size_t at,
                           std::size_t readablePast) {
-  if (readablePast >= kReadablePastLine) {
-    const std::size_t usual = ReshapeUsualRecord(line, always, Room(buffer, at, line.size()));
+  // The usual record in one pass, once the first scan has chosen the path.
+  const ScanPath* const active = chosenScanPath.load(std::memory_order_relaxed);
+  if (readablePast >= kReadablePastLine && active != nullptr) {
+    const std::size_t usual =
+        active->reshapeUsual(line.data(), line.size(), always, Room(buffer, at, line.size()));
     if (usual != kNotUsual) return usual;
   }
   return ReshapeOtherRecord(line, always, buffer, at, readablePast);

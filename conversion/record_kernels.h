@@ -115,8 +115,8 @@ BRISOLT_NOINLINE std::size_t CountMarkersFrom(const char* line, std::size_t size
   return markers;
 }
 
-// ReshapeUsualRecord: the nine commas come from one mask of the first 64 bytes, nine set bits
-// taken without a test between them, and the padded emitter writes the result.
+// A ScanPath's reshapeUsual: the nine commas come from one mask of the first 64 bytes, nine set
+// bits taken without a test between them, and the padded emitter writes the result.
 template <class Isa>
 std::size_t ReshapeUsual(const char* line, std::size_t size, bool always, char* to) {
   constexpr std::size_t kChunk = Isa::kChunk;

@@ -29,6 +29,7 @@ struct Piece {
 template <bool kNineCommas>
 struct Layout {
   Piece f1, f4, f7, f8, f9, f3, f10;
+  Piece f789;    // with nine commas: fields 7 to 9 and the two commas between them
   bool missing;  // field 10 is exactly the marker and comes out as "0"
   std::size_t size;
 };
@@ -61,8 +62,13 @@ Layout<kNineCommas> LayoutOf(std::string_view line, const std::ptrdiff_t* c) {
   l.f10 = Cut<kNineCommas, false>(line, c[9] + 1, length - c[9]);
   const char* const f10 = line.data() + l.f10.at;
   l.missing = l.f10.size == 3 && f10[0] == 'N' && f10[1] == '/' && f10[2] == 'A';
-  l.size = static_cast<std::size_t>(l.f1.size + l.f4.size + l.f7.size + l.f8.size + l.f9.size +
-                                    l.f3.size + (l.missing ? 1 : l.f10.size) + 8);
+  std::ptrdiff_t f7To9 = l.f7.size + l.f8.size + l.f9.size + 2;
+  if constexpr (kNineCommas) {
+    l.f789 = Cut<true, false>(line, c[6] + 1, c[9] - c[6] - 1);
+    f7To9 = l.f789.size;
+  }
+  l.size = static_cast<std::size_t>(l.f1.size + l.f4.size + f7To9 + l.f3.size +
+                                    (l.missing ? 1 : l.f10.size) + 6);
   return l;
 }
 
@@ -78,8 +84,7 @@ void EmitResult(const Layout<kNineCommas>& l, const char* line, char* to, Copy&&
   to = put(to + 3, l.f4);
   *to++ = ',';
   if constexpr (kNineCommas) {
-    // One piece from field 7 to the end of field 9.
-    to = put(to, Piece{l.f7.at, l.f9.at + l.f9.size - l.f7.at});
+    to = put(to, l.f789);
   } else {
     to = put(to, l.f7);
     *to++ = ',';

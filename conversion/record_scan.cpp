@@ -52,8 +52,12 @@ const ScanPath* ChooseScanPath() {
   return ScanPathFor(paths.back());
 }
 
+}  // namespace
+
 // Chosen on first use; a race there makes the same choice twice.
 std::atomic<const ScanPath*> chosenScanPath{nullptr};
+
+namespace {
 
 std::atomic<const ScanPath*>& ActiveScanPath() {
   if (chosenScanPath.load(std::memory_order_relaxed) == nullptr) {
@@ -78,12 +82,6 @@ SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, Record
   const ScanPath* active = ActiveScanPath().load(std::memory_order_relaxed);
   active->scanPadded(line.data(), line.size(), markerLimit, scan);
   return active->path;
-}
-
-std::size_t ReshapeUsualRecord(std::string_view line, bool always, char* to) {
-  const ScanPath* active = chosenScanPath.load(std::memory_order_relaxed);
-  if (active == nullptr) active = ActiveScanPath().load(std::memory_order_relaxed);
-  return active->reshapeUsual(line.data(), line.size(), always, to);
 }
 
 std::vector<SimdPath> AvailableSimdPaths() {

@@ -27,13 +27,9 @@ SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& 
 // findings in fewer steps.
 SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan);
 
-// The run's work on the usual record line, of 48 bytes or more with its first nine commas in
-// its first 64 and kReadablePastLine readable bytes after it, in one pass: ReshapeRecord's
-// result written at to, which has room for line.size() + kWriteSlack (record_layout.h)
-// bytes; kNoResult where the line holds two markers or more and always is unset; kNotUsual,
-// with nothing written, for any other line or on the plain path.
+// What the usual record line's one-pass reshaping (record_scan_paths.h) returns for any other
+// line, with nothing written.
 constexpr std::size_t kNotUsual = static_cast<std::size_t>(-2);
-std::size_t ReshapeUsualRecord(std::string_view line, bool always, char* to);
 
 // How the record work is done: byte by byte, or many bytes at a time with the processor's
 // vector instructions. The fastest path that the processor has is taken, unless the
