@@ -96,6 +96,7 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
 
 // Result lines go straight into a block of the output, which is handed on when full.
 void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
+  static_assert(kBatchPadding >= kReadablePastLine, "a batch line has the bytes after it to read");
   const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
   if (size == kNoResult) return;
   if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);

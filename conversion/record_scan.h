@@ -23,19 +23,13 @@ enum class SimdPath : int;
 // that took it, for the work that follows on the same line.
 SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan);
 
-// ScanRecord for a line after which kScanReadablePast bytes may be read, whatever they hold:
-// the same findings in fewer steps.
-constexpr std::size_t kScanReadablePast = 16;
+// ScanRecord for a line after which kReadablePastLine (record.h) bytes may be read: the same
+// findings in fewer steps.
 SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan);
 
-// The run's work on the usual record line, of 48 bytes or more with its first nine commas in
-// its first 64 and kScanReadablePast readable bytes after it, in one pass: ReshapeRecord's
-// result written at to, which has room for line.size() + kReshapeSlack bytes; kNoResult
-// where the line holds two markers or more and always is unset; kNotUsual, with nothing
-// written, for any other line or on the plain path.
+// What the usual record line's one-pass reshaping (record_scan_paths.h) returns for any other
+// line, with nothing written.
 constexpr std::size_t kNotUsual = static_cast<std::size_t>(-2);
-constexpr std::size_t kReshapeSlack = 32;
-std::size_t ReshapeUsualRecord(std::string_view line, bool always, char* to);
 
 // How the record work is done: byte by byte, or many bytes at a time with the processor's
 // vector instructions. The fastest path that the processor has is taken, unless the

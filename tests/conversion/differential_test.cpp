@@ -1,14 +1,16 @@
 // Random record lines and files through the program's conversion, on every vector path this
-// processor has, and through a plain byte-by-byte form of the same rules written here; the
-// two must agree byte for byte.
+// processor has, and through the plain byte-by-byte form of the same rules that the fuzz
+// targets use; the two must agree byte for byte.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,71 +19,13 @@
 #include "conversion/record_scan.h"
 #include "conversion/show_files.h"
 #include "conversion/views.h"
+#include "plain_rules.h"
 #include "temp_dir.h"
 
 namespace brisolt {
 namespace {
 
-// ---- The rules, one byte at a time ----
-
-std::string RuleSubstring(const std::string& s, long start, long count) {
-  const long length = static_cast<long>(s.size());
-  if (length == 0 || count < 0) return "";
-  if (start < 1) start = 1;
-  if (start > length) return "";
-  std::string piece;
-  for (long p = start; p <= length && p < start + count; ++p) piece += s[p - 1];
-  return piece;
-}
-
-std::size_t RuleMarkers(const std::string& line) {
-  std::size_t count = 0;
-  for (long p = 1; p <= static_cast<long>(line.size()); ++p) {
-    if (RuleSubstring(line, p, 3) == "N/A") ++count;
-  }
-  return count;
-}
-
-std::string RuleConvert(const std::string& line) {
-  long c[10] = {};
-  int next = 1;
-  for (long p = 1; p <= static_cast<long>(line.size()); ++p) {
-    if (line[p - 1] == ',' && next <= 9) c[next++] = p;
-  }
-  const long len = static_cast<long>(line.size());
-  std::string f10 = RuleSubstring(line, c[9] + 1, len - c[9]);
-  if (f10 == "N/A") f10 = "0";
-  return RuleSubstring(line, 2, c[1] - 3) + ",D," + RuleSubstring(line, c[3] + 2, c[4] - c[3] - 3) +
-         "," + RuleSubstring(line, c[6] + 1, c[7] - c[6] - 1) + "," +
-         RuleSubstring(line, c[7] + 1, c[8] - c[7] - 1) + "," +
-         RuleSubstring(line, c[8] + 1, c[9] - c[8] - 1) + "," +
-         RuleSubstring(line, c[2] + 1, c[3] - c[2] - 1) + "," + f10;
-}
-
-std::string RuleUppercase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-// The lines a run reads from a file, up to the one after which the end of the data is
-// reached.
-std::vector<std::string> RuleLines(const std::string& bytes) {
-  const std::string data = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  do {
-    std::string line;
-    while (pos < data.size() && data[pos] != '\r') line += data[pos++];
-    if (pos < data.size()) {
-      ++pos;
-      if (pos < data.size() && data[pos] == '\n') ++pos;
-    }
-    lines.push_back(line);
-  } while (pos < data.size());
-  return lines;
-}
+// ---- The rules, one byte at a time (plain_rules.h, shared with the fuzz targets) ----
 
 struct RunOutcome {
   std::string output;
@@ -97,23 +41,19 @@ struct InputFileBytes {
 
 RunOutcome RuleRun(const std::vector<InputFileBytes>& files) {
   RunOutcome run;
-  const auto add = [&run](const std::string& line) {
-    run.results.push_back(RuleUppercase(RuleConvert(line)));
-    run.output += run.results.back() + "\r\n";
-  };
   int errors = 0;
   for (const InputFileBytes& file : files) {
-    const std::vector<std::string> lines = RuleLines(file.bytes);
-    if (RuleUppercase(RuleSubstring(lines[0], 2, 2)) != RuleSubstring(file.shownName, 1, 2)) {
+    const std::vector<std::string> lines = plain::Lines(file.bytes);
+    if (plain::Uppercase(plain::Substring(lines[0], 2, 2)) !=
+        plain::Substring(file.shownName, 1, 2)) {
       run.errorList.push_back(file.shownName);
       run.status = "Errors in " + std::to_string(++errors) + " files";
       continue;
     }
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-      if (RuleMarkers(lines[i]) < 2) add(lines[i]);
+    for (std::string& result : plain::Results(lines)) {
+      run.output += result + "\r\n";
+      run.results.push_back(std::move(result));
     }
-    // A single line is only taken with fewer than two markers; a last line of more always.
-    if (lines.size() > 1 || RuleMarkers(lines.back()) < 2) add(lines.back());
   }
   if (errors == 0) run.status = "No errors found";
   return run;
@@ -228,43 +168,46 @@ void OnEveryPath(Body body) {
   UseSimdPath(before);
 }
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kTimePerPath = std::chrono::milliseconds(1000);
+// As many cases on every path and in every build, the sanitizers' included.
+constexpr int kLinesPerPath = 30000;
+constexpr int kRunsPerPath = 50;
 
 TEST(DifferentialTest, RecordLinesAgreeWithTheRulesByteForByte) {
   OnEveryPath([] {
     RandomInput random(Seed());
     std::string buffer;
-    const auto stop = Clock::now() + kTimePerPath;
-    for (int i = 0; i < 200000 && Clock::now() < stop; ++i) {
+    for (int i = 0; i < kLinesPerPath; ++i) {
       std::string line = random.Line();
       if (i < 200) line = std::string(static_cast<std::size_t>(i), ',');  // every comma count
-      // A copy in a block of its own size, so that a read past the line is caught by the
-      // address sanitizer; the run's own copies may be read sixteen bytes past, whatever
-      // those hold.
-      constexpr std::size_t kReadablePast = 16;
-      std::unique_ptr<char[]> exact(new char[line.size() + kReadablePast]);
+      // A copy in a block of its own size and the bytes that may be read past it, whatever
+      // those hold, so that a read further is caught by the address sanitizer.
+      std::unique_ptr<char[]> exact(new char[line.size() + kReadablePastLine]);
       std::copy(line.begin(), line.end(), exact.get());
-      for (std::size_t j = 0; j < kReadablePast; ++j) exact[line.size() + j] = random.Byte(true);
+      for (std::size_t j = 0; j < kReadablePastLine; ++j) {
+        exact[line.size() + j] = random.Byte(true);
+      }
       const std::string_view view(exact.get(), line.size());
 
-      const std::size_t markers = RuleMarkers(line);
-      const std::string converted = RuleConvert(line);
+      const std::size_t markers = plain::CountMissingValues(line);
+      const std::string converted = plain::ConvertRecord(line);
       ASSERT_EQ(CountMissingValues(view), markers) << "line: " << line;
       ASSERT_EQ(ConvertRecord(view), converted) << "line: " << line;
       const std::size_t size = WriteResultLine(view, buffer);
-      ASSERT_EQ(std::string(buffer.data(), size), RuleUppercase(converted)) << "line: " << line;
+      ASSERT_EQ(std::string(buffer.data(), size), plain::Uppercase(converted)) << "line: " << line;
       const bool always = i % 2 == 0;
       const std::size_t at = random.Below(3) * 7;
-      const std::size_t reshaped = ReshapeRecord(view, always, buffer, at, (i / 2) % 2 * kReadablePast);
+      const std::size_t reshaped =
+          ReshapeRecord(view, always, buffer, at, (i / 2) % 2 * kReadablePastLine);
       if (markers >= 2 && !always) {
         ASSERT_EQ(reshaped, kNoResult) << "line: " << line;
       } else {
         ASSERT_NE(reshaped, kNoResult) << "line: " << line;
-        ASSERT_EQ(std::string(buffer.data() + at, reshaped), RuleUppercase(converted))
+        ASSERT_EQ(std::string(buffer.data() + at, reshaped), plain::Uppercase(converted))
             << "line: " << line;
       }
     }
+    std::printf("%d record lines agree on the %s path\n", kLinesPerPath,
+                SimdPathName(ActiveSimdPath()));
   });
 }
 
@@ -281,7 +224,7 @@ std::vector<InputFileBytes> RandomFiles(RandomInput& random, int round) {
     // Most files pass the first-record check, in any case of the key.
     const std::size_t start = random.Below(5);
     if (start == 0) {
-      file.bytes = "\"" + RuleUppercase(key);
+      file.bytes = "\"" + plain::Uppercase(key);
     } else if (start <= 3) {
       std::string lower = key;
       for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
@@ -309,8 +252,7 @@ std::vector<InputFileBytes> RandomFiles(RandomInput& random, int round) {
 TEST(DifferentialTest, RunsAgreeWithTheRulesByteForByte) {
   OnEveryPath([] {
     RandomInput random(Seed() + 1);
-    const auto stop = Clock::now() + kTimePerPath;
-    for (int round = 0; round < 300 && Clock::now() < stop; ++round) {
+    for (int round = 0; round < kRunsPerPath; ++round) {
       testing::TempDir dir;
       const std::vector<InputFileBytes> files = RandomFiles(random, round);
       // Names on disk in lower case, so that the listing's uppercasing is part of the run.
@@ -326,34 +268,81 @@ TEST(DifferentialTest, RunsAgreeWithTheRulesByteForByte) {
       Convert(views, dir.path());
       ASSERT_EQ(views.results.size(), expected.results.size()) << "round " << round;
       for (std::size_t i = 0; i < expected.results.size(); ++i) {
-        ASSERT_EQ(views.results.Line(i), expected.results[i]) << "round " << round << ", line " << i;
+        ASSERT_EQ(views.results.Line(i), expected.results[i])
+            << "round " << round << ", line " << i;
       }
       ASSERT_EQ(views.errorList, expected.errorList) << "round " << round;
       ASSERT_EQ(views.statusText, expected.status) << "round " << round;
       ASSERT_EQ(dir.Read("output.txt"), expected.output) << "round " << round;
     }
+    std::printf("%d runs agree on the %s path\n", kRunsPerPath, SimdPathName(ActiveSimdPath()));
   });
 }
 
-TEST(SimdPathTest, EveryPathNamedAndThePlainOneAlwaysThere) {
-  const std::vector<SimdPath> paths = AvailableSimdPaths();
-  ASSERT_FALSE(paths.empty());
-  EXPECT_EQ(paths.front(), SimdPath::Plain);
-  EXPECT_STREQ(SimdPathName(SimdPath::Plain), "plain");
-  EXPECT_STREQ(SimdPathName(SimdPath::Sse2), "sse2");
-  EXPECT_STREQ(SimdPathName(SimdPath::Avx2), "avx2");
-#if defined(__x86_64__)
-  EXPECT_EQ(paths.size() >= 2 ? paths[1] : SimdPath::Plain, SimdPath::Sse2);
-#endif
-  // With BRISOLT_SIMD naming a path the processor has, that path is the one in force.
-  if (const char* wanted = std::getenv("BRISOLT_SIMD")) {
-    bool available = false;
-    for (SimdPath path : paths) available = available || std::string(wanted) == SimdPathName(path);
-    if (available) {
-      EXPECT_STREQ(SimdPathName(ActiveSimdPath()), wanted);
+// Whether the processor lists flag in /proc/cpuinfo, read apart from the program's own probe.
+bool ProcessorLists(const std::string& flag) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    for (std::string word; words >> word;) {
+      if (word == flag) return true;
     }
+    return false;
+  }
+  return false;
+}
+
+TEST(SimdPathTest, TheBuildHasEveryPathTheProcessorRuns) {
+  std::vector<std::string> expected = {"plain"};
+#if defined(__x86_64__)
+  expected.push_back("sse2");
+  if (ProcessorLists("avx2") && ProcessorLists("bmi1") && ProcessorLists("popcnt")) {
+    expected.push_back("avx2");
+  }
+#endif
+  std::vector<std::string> available;
+  for (SimdPath path : AvailableSimdPaths()) available.push_back(SimdPathName(path));
+  EXPECT_EQ(available, expected);
+}
+
+// In a process of its own, whose first record line makes the choice: the path in force and
+// whether its results agree with the rules, on standard error.
+[[noreturn]] void ReportPathInForce() {
+  const char* const inForce = SimdPathName(ActiveSimdPath());
+  RandomInput random(Seed());
+  std::string buffer;
+  bool agree = true;
+  for (int i = 0; i < 2000 && agree; ++i) {
+    const std::string line = random.Line() + std::string(kReadablePastLine, 'x');
+    const std::string_view view(line.data(), line.size() - kReadablePastLine);
+    const std::string expected = plain::Uppercase(plain::ConvertRecord(std::string(view)));
+    const std::size_t size = ReshapeRecord(view, true, buffer, 0, kReadablePastLine);
+    agree = buffer.compare(0, size, expected) == 0 && size == expected.size();
+  }
+  std::fprintf(stderr, "%s: %s\n", inForce, agree ? "agrees" : "differs");
+  std::exit(0);
+}
+
+TEST(SimdPathDeathTest, BrisoltSimdForcesAPathTheProcessorHas) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, which has chosen nothing
+  const std::vector<SimdPath> paths = AvailableSimdPaths();
+  const char* const before = std::getenv("BRISOLT_SIMD");
+  const std::string kept = before != nullptr ? before : "";
+  for (const std::string wanted : {"plain", "sse2", "avx2", "neon", ""}) {
+    std::string inForce = SimdPathName(paths.back());
+    for (SimdPath path : paths) {
+      if (wanted == SimdPathName(path)) inForce = wanted;
+    }
+    ::setenv("BRISOLT_SIMD", wanted.c_str(), 1);
+    EXPECT_EXIT(ReportPathInForce(), ::testing::ExitedWithCode(0), "^" + inForce + ": agrees\n$")
+        << "BRISOLT_SIMD=" << wanted;
+  }
+  if (before != nullptr) {
+    ::setenv("BRISOLT_SIMD", kept.c_str(), 1);
   } else {
-    EXPECT_EQ(ActiveSimdPath(), paths.back());
+    ::unsetenv("BRISOLT_SIMD");
   }
 }
 
