@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
 #include "conversion/output_file.h"
 #include "conversion/record.h"
@@ -81,19 +82,20 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
   if (!always && CountMissingValues(record) >= 2) return;
   WriteOutBlock();
   results_.Append({});
-  WriteLongResultLine(record, kLongStretch, [this](std::string_view piece) { output_.Write(piece); });
-  output_.Write("\r\n");
+  WriteLongResultLine(record, kLongStretch,
+                      [this](std::string_view piece) { output_.Write(piece); });
+  output_.Write(kLineEnd);
 }
 
 // Result lines go straight into a block of the output, which is handed on when full.
 void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
   const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
   if (size == kNoResult) return;
-  if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);
+  const std::size_t end = used_ + size + kLineEnd.size();
+  if (block_.size() < end) block_.resize(end);
   results_.Append(std::string_view(block_.data() + used_, size));
-  block_[used_ + size] = '\r';
-  block_[used_ + size + 1] = '\n';
-  used_ += size + 2;
+  std::memcpy(block_.data() + used_ + size, kLineEnd.data(), kLineEnd.size());
+  used_ = end;
   if (used_ >= kOutputBlockBytes) WriteOutBlock();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/convert.h"
@@ -63,9 +64,9 @@ class ReadBackTest : public ::testing::Test {
     std::string text;
     for (const auto& line : lines_) text += line + "\r\n";
     dir_.Write("out.txt", text);
-    const int file = ::open(dir_.PathOf("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(file, 0);
-    results_.ReadLinesBackFrom(file);
+    Descriptor file(::open(dir_.PathOf("out.txt").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.valid());
+    results_.ReadLinesBackFrom(std::move(file));
     ASSERT_TRUE(results_.ReadsLinesBack());
     for (const auto& line : lines_) results_.Append(line);
   }
