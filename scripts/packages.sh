@@ -6,4 +6,4 @@ package_packages=("${build_packages[@]}" dpkg-dev)
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool).
 test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
   desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi
-  openbox x11-utils util-linux dbus-daemon)
+  openbox x11-utils util-linux dbus-daemon g++-mingw-w64-x86-64-posix)
