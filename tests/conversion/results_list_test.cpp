@@ -98,6 +98,18 @@ TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
   EXPECT_EQ(results_.Line(1999), "");
 }
 
+// Rewritten in place at the same length, a line's bytes all there but its line end gone:
+// it reads as empty, the lines around it as before.
+TEST_F(ReadBackTest, ALineWhoseLineEndIsOverwrittenReadsAsEmpty) {
+  std::string text;
+  for (const auto& line : lines_) text += line + "\r\n";
+  text.replace(text.find("line 5\r\n") + 6, 2, "--");
+  dir_.Write("out.txt", text);
+  EXPECT_EQ(results_.Line(4), lines_[4]);
+  EXPECT_EQ(results_.Line(5), "");
+  EXPECT_EQ(results_.Line(6), lines_[6]);
+}
+
 // The window's run to a regular file keeps only where each line starts, and reads the lines
 // back from the output, also after someone has cut it; to a device it keeps the lines.
 TEST(ResultsReadBackTest, TheRunReadsTheLinesBackFromARegularOutputOnly) {
