@@ -1,13 +1,12 @@
 #include "conversion/convert.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <new>
 #include <optional>
 #include <system_error>
 
 #include "conversion/conversion_error.h"
+#include "conversion/file_system.h"
 #include "conversion/input_file.h"
 #include "conversion/io_error.h"
 #include "conversion/output_file.h"
@@ -56,21 +55,20 @@ void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& 
 // same file under any name or link), and their sizes are the total that progress counts to.
 std::uint64_t SurveyInputs(const MainViews& views, const std::string& directory,
                            const std::string& outputPath) {
-  struct stat output;
-  const bool outputIsFile = ::stat(outputPath.c_str(), &output) == 0 && S_ISREG(output.st_mode);
+  FileInfo output;
+  const bool outputIsFile = !LookAt(outputPath, output) && output.type == FileType::Regular;
   std::uint64_t bytes = 0;
   for (const FileListEntry& entry : views.fileList) {
-    struct stat input;
-    if (entry.nameOnDisk.empty() ||
-        ::stat(PathIn(directory, entry.nameOnDisk).c_str(), &input) != 0 ||
-        !S_ISREG(input.st_mode)) {
+    FileInfo input;
+    if (entry.nameOnDisk.empty() || LookAt(PathIn(directory, entry.nameOnDisk), input) ||
+        input.type != FileType::Regular) {
       continue;
     }
-    if (outputIsFile && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+    if (outputIsFile && input.identity == output.identity) {
       throw ConversionError(
           {"The output ", Named{views.outputName}, " is one of the files to convert"});
     }
-    bytes += static_cast<std::uint64_t>(input.st_size);
+    bytes += input.size;
   }
   return bytes;
 }
@@ -141,7 +139,7 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
   OutputFile output(outputPath, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
   if (views.results.storage() == ResultsList::Storage::KeepLines) {
-    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
+    views.results.ReadLinesBackFrom(Descriptor(output.OpenForReadingBack()));
   }
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;

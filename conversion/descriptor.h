@@ -1,28 +1,40 @@
 #pragma once
 
+#include <cstdint>
+
+#include "conversion/os_error.h"
+
 namespace brisolt {
 
-// A file descriptor that closes in one place. Close reports a failed close; the destructor
-// only runs on paths that already fail or discard the file, so it closes without a report.
+#if defined(_WIN32)
+using NativeHandle = void*;  // a HANDLE
+inline NativeHandle NoHandle() { return reinterpret_cast<void*>(std::intptr_t{-1}); }
+#else
+using NativeHandle = int;  // a file descriptor
+constexpr NativeHandle NoHandle() { return -1; }
+#endif
+
+// An open file or folder of the system, closed in one place. Close reports a failed close;
+// the destructor only runs on paths that already fail or discard the file, so it closes
+// without a report.
 class Descriptor {
  public:
   Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(NativeHandle handle) : handle_(handle) {}
   ~Descriptor();
-  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor(Descriptor&& other) noexcept : handle_(other.Release()) {}
   Descriptor& operator=(Descriptor&& other) noexcept;
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
+  NativeHandle get() const { return handle_; }
+  bool valid() const { return handle_ != NoHandle(); }
 
-  // Returns 0 or the error of close.
-  int Close();
-  int Release();
+  OsError Close();
+  NativeHandle Release();
 
  private:
-  int fd_ = -1;
+  NativeHandle handle_ = NoHandle();
 };
 
 // What closing fd would report (a late write error, as a network file system gives at close),

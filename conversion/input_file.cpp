@@ -1,10 +1,5 @@
 #include "conversion/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,22 +27,16 @@ constexpr std::size_t kLongLine = 4 << 20;
 
 InputFile::InputFile(const std::string& path, std::string name)
     : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize]) {
-  // Without waiting: a pipe among the entries must not stop the run until a writer comes.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowIoError("open", name_, errno);
-  file_ = Descriptor(fd);
-  struct stat info;
-  const int error = ::fstat(file_.get(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  if (error != 0 || !S_ISREG(info.st_mode)) {
-    if (error != 0) ThrowIoError("read", name_, error);
+  if (const OsError error = OpenForReading(path, file_)) ThrowIoError("open", name_, error);
+  FileInfo info;
+  OsError error = LookAt(file_, info);
+  if (!error && info.type == FileType::Directory) error = OsError::Of(OsErrorKind::IsADirectory);
+  if (error) ThrowIoError("read", name_, error);
+  if (info.type != FileType::Regular) {
     throw ConversionError({"Cannot read ", Named{name_}, ": Not a regular file"});
   }
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
-  sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
+  identity_ = info.identity;
+  sizeAtOpen_ = info.size;
   pos_ = end_ = buffer_.get();
 }
 
@@ -57,17 +46,16 @@ InputFile::~InputFile() = default;
 // of the file.
 bool InputFile::Refill() {
   if (cutAtEndOfData_) return false;
-  ssize_t got;
-  do {
-    got = ::read(file_.get(), buffer_.get(), kBlockSize);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) ThrowIoError("read", name_, errno);
+  std::size_t got;
+  if (const OsError error = Read(file_, buffer_.get(), kBlockSize, got)) {
+    ThrowIoError("read", name_, error);
+  }
   if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
-  bytesRead_ += static_cast<std::uint64_t>(got);
-  if (blockRead_) blockRead_(static_cast<std::size_t>(got));
+  bytesRead_ += got;
+  if (blockRead_) blockRead_(got);
   pos_ = buffer_.get();
   end_ = pos_ + got;
-  if (const void* cut = std::memchr(pos_, kEndOfData, static_cast<std::size_t>(got))) {
+  if (const void* cut = std::memchr(pos_, kEndOfData, got)) {
     end_ = static_cast<const char*>(cut);
     cutAtEndOfData_ = true;
   }
@@ -101,11 +89,9 @@ void InputFile::AddToCarry(const char* from, const char* to) {
 // the line's true length is looked up, so that room is asked for it alone, or the message
 // can say how long it is.
 void InputFile::ReserveForLongLine(std::size_t adding) {
-  struct stat info;
+  FileInfo info;
   std::uint64_t size = sizeAtOpen_;
-  if (::fstat(file_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size) {
-    size = static_cast<std::uint64_t>(info.st_size);
-  }
+  if (!LookAt(file_, info) && info.size > size) size = info.size;
   const std::uint64_t rest = size > bytesRead_ ? size - bytesRead_ : 0;
   const std::uint64_t upTo = carry_.size() + adding + rest;
   try {
@@ -114,10 +100,9 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   } catch (const std::bad_alloc&) {
   }
   std::uint64_t length = carry_.size() + adding;
-  for (auto at = static_cast<off_t>(bytesRead_);;) {
-    const ssize_t got = ::pread(file_.get(), buffer_.get() + kBlockSize / 2, kBlockSize / 2, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+  for (std::uint64_t at = bytesRead_;;) {
+    std::size_t got = 0;
+    if (ReadAt(file_, buffer_.get() + kBlockSize / 2, kBlockSize / 2, at, got) || got == 0) break;
     const char* from = buffer_.get() + kBlockSize / 2;
     const char* end = from + got;
     const char* cr = FindLineEnd(from, end);
@@ -186,11 +171,9 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 }
 
 void InputFile::Close() {
-  if (const int error = file_.Close()) ThrowIoError("close", name_, error);
-  struct stat now;
-  if (::stat(path_.c_str(), &now) == 0 && (now.st_dev != device_ || now.st_ino != inode_)) {
-    ThrowChanged();
-  }
+  if (const OsError error = file_.Close()) ThrowIoError("close", name_, error);
+  FileInfo now;
+  if (!LookAt(path_, now) && now.identity != identity_) ThrowChanged();
 }
 
 }  // namespace brisolt

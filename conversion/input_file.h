@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/descriptor.h"
+#include "conversion/file_system.h"
 
 namespace brisolt {
 
@@ -51,8 +50,7 @@ class InputFile {
   std::string path_;
   std::string name_;
   Descriptor file_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_;
   std::uint64_t sizeAtOpen_ = 0;
   std::uint64_t bytesRead_ = 0;
   std::unique_ptr<char[]> buffer_;

@@ -1,13 +1,15 @@
 #include "conversion/io_error.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace brisolt {
 
+ConversionError IoError(std::string_view action, std::string_view name, const OsError& error) {
+  return ConversionError({"Cannot " + std::string(action) + " ", Named{name}, ": " + error.Text()});
+}
+
 ConversionError IoError(std::string_view action, std::string_view name, int error) {
-  return ConversionError({"Cannot " + std::string(action) + " ", Named{name},
-                          ": " + std::string(std::strerror(error))});
+  return IoError(action, name, OsError::FromCode(error));
 }
 
 namespace {
@@ -36,6 +38,10 @@ ConversionError LineTooLong(std::string_view name, std::uint64_t size) {
 
 ConversionError NotEnoughMemory(std::string_view name) {
   return ConversionError({"Not enough memory to convert ", Named{name}});
+}
+
+void ThrowIoError(std::string_view action, std::string_view name, const OsError& error) {
+  throw IoError(action, name, error);
 }
 
 void ThrowIoError(std::string_view action, std::string_view name, int error) {

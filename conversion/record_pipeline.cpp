@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
 #include "conversion/output_file.h"
 #include "conversion/record.h"
@@ -91,7 +92,7 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
   results_.Append({});
   WriteLongResultLine(record, kLongStretch,
                       [this](std::string_view piece) { output_.Write(piece); });
-  output_.Write("\r\n");
+  output_.Write(kLineEnd);
 }
 
 // Result lines go straight into a block of the output, which is handed on when full.
@@ -99,11 +100,11 @@ void RecordPipeline::Put(std::string_view record, bool always, std::size_t reada
   static_assert(kBatchPadding >= kReadablePastLine, "a batch line has the bytes after it to read");
   const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
   if (size == kNoResult) return;
-  if (block_.size() < used_ + size + 2) block_.resize(used_ + size + 2);
+  const std::size_t end = used_ + size + kLineEnd.size();
+  if (block_.size() < end) block_.resize(end);
   results_.Append(std::string_view(block_.data() + used_, size));
-  block_[used_ + size] = '\r';
-  block_[used_ + size + 1] = '\n';
-  used_ += size + 2;
+  std::memcpy(block_.data() + used_ + size, kLineEnd.data(), kLineEnd.size());
+  used_ = end;
   if (used_ >= kOutputBlockBytes) WriteOutBlock();
 }
 

@@ -1,13 +1,9 @@
 #include "conversion/show_files.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 
 #include "conversion/conversion_error.h"
+#include "conversion/file_system.h"
 #include "conversion/text.h"
 
 namespace brisolt {
@@ -33,38 +29,27 @@ bool ComesBefore(const FileListEntry& a, const FileListEntry& b) {
   return UppercaseAsciiByte(*l) < UppercaseAsciiByte(*r);
 }
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 }  // namespace
 
-int CollectFileNames(const std::string& directory, const std::string& extension,
-                     std::vector<FileListEntry>& list) {
-  std::unique_ptr<DIR, DirectoryCloser> search(::opendir(directory.c_str()));
-  if (!search) return errno;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(search.get());
-    if (entry == nullptr) break;
-    std::string name = entry->d_name;
-    if (!EndsWithIgnoringCase(name, extension)) continue;
-    list.push_back(FileListEntry{name, std::move(name)});
-  }
-  const int error = errno;
+OsError CollectFileNames(const std::string& directory, const std::string& extension,
+                         std::vector<FileListEntry>& list) {
+  const OsError error = ListDirectory(directory, [&](std::string_view found) {
+    std::string name(found);
+    if (EndsWithIgnoringCase(name, extension)) list.push_back(FileListEntry{name, std::move(name)});
+  });
   std::sort(list.begin(), list.end(), ComesBefore);
   return error;
 }
 
 void ShowFiles(MainViews& views, const std::string& workingDirectory) {
   views.fileList.clear();
-  const int error = CollectFileNames(workingDirectory, ".aqd", views.fileList);
+  const OsError error = CollectFileNames(workingDirectory, ".aqd", views.fileList);
   for (FileListEntry& entry : views.fileList) AsciiUppercaseInPlace(entry.shownName);
 
-  if (error != 0) {
+  if (error) {
     views.fileList.assign(1, FileListEntry{});
     throw ConversionError({"Cannot search Brisolt`s directory ", Named{workingDirectory},
-                           " for \".aqd\" files: " + std::string(std::strerror(error))});
+                           " for \".aqd\" files: " + error.Text()});
   }
   if (views.fileList.empty()) {
     views.fileList.assign(1, FileListEntry{});

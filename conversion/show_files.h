@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "conversion/os_error.h"
 #include "conversion/views.h"
 
 namespace brisolt {
 
 // Adds every entry of directory whose name ends in extension, without regard to case, to
 // list: files, directories, dot-files and links alike. The list stays sorted without regard
-// to case, ties broken by the real name. Returns 0, or the error that stopped the search.
-int CollectFileNames(const std::string& directory, const std::string& extension,
-                     std::vector<FileListEntry>& list);
+// to case, ties broken by the real name. Returns the error that stopped the search.
+OsError CollectFileNames(const std::string& directory, const std::string& extension,
+                         std::vector<FileListEntry>& list);
 
 // Show files: lists the ".aqd" entries of workingDirectory uppercased, shows their count
 // and enables Convert. Throws ConversionError when there is none.

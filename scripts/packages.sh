@@ -8,4 +8,5 @@ package_packages=("${build_packages[@]}" dpkg-dev)
 # write error test (a FUSE file system of its own); the access list test (setfacl, setfattr).
 test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
   desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi
-  openbox x11-utils util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr)
+  openbox x11-utils util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr
+  g++-mingw-w64-x86-64-posix)

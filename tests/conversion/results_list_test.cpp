@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/convert.h"
@@ -61,9 +62,9 @@ class ReadBackTest : public ::testing::Test {
     std::string text;
     for (const auto& line : lines_) text += line + "\r\n";
     dir_.Write("out.txt", text);
-    const int file = ::open(dir_.PathOf("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(file, 0);
-    results_.ReadLinesBackFrom(file);
+    Descriptor file(::open(dir_.PathOf("out.txt").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.valid());
+    results_.ReadLinesBackFrom(std::move(file));
     ASSERT_TRUE(results_.ReadsLinesBack());
     for (const auto& line : lines_) results_.Append(line);
   }
@@ -95,17 +96,16 @@ TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
   EXPECT_EQ(results_.Line(1999), "");
 }
 
-// Rewritten in place at the same length with its lines moved by one byte: no line's place
-// ends in CR LF any more, so none reads as the line it was.
-TEST_F(ReadBackTest, AFileRewrittenInPlaceAtTheSameLengthGivesMissingLines) {
+// Rewritten in place at the same length, a line's bytes all there but its line end gone:
+// it reads as empty, the lines around it as before.
+TEST_F(ReadBackTest, ALineWhoseLineEndIsOverwrittenReadsAsEmpty) {
   std::string text;
   for (const auto& line : lines_) text += line + "\r\n";
-  const std::string moved = "x" + text.substr(0, text.size() - 1);
-  const int file = ::open(dir_.PathOf("out.txt").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(file, 0);
-  ASSERT_EQ(::pwrite(file, moved.data(), moved.size(), 0), static_cast<ssize_t>(moved.size()));
-  ::close(file);
-  for (std::size_t i = 0; i < lines_.size(); ++i) ASSERT_EQ(results_.Line(i), "") << i;
+  text.replace(text.find("line 5\r\n") + 6, 2, "--");
+  dir_.Write("out.txt", text);
+  EXPECT_EQ(results_.Line(4), lines_[4]);
+  EXPECT_EQ(results_.Line(5), "");
+  EXPECT_EQ(results_.Line(6), lines_[6]);
 }
 
 // The window's run to a regular file keeps only where each line starts, and reads the lines

@@ -8,28 +8,28 @@
 namespace brisolt {
 
 Descriptor::~Descriptor() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(handle_);
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.Release();
+    if (handle_ >= 0) ::close(handle_);
+    handle_ = other.Release();
   }
   return *this;
 }
 
-int Descriptor::Close() {
+OsError Descriptor::Close() {
   const int fd = Release();
-  if (fd < 0) return 0;
+  if (fd < 0) return {};
   // Linux frees the descriptor even when close is interrupted, so EINTR counts as closed.
-  if (::close(fd) != 0 && errno != EINTR) return errno;
-  return 0;
+  if (::close(fd) != 0 && errno != EINTR) return OsError::Last();
+  return {};
 }
 
-int Descriptor::Release() {
-  const int fd = fd_;
-  fd_ = -1;
+NativeHandle Descriptor::Release() {
+  const int fd = handle_;
+  handle_ = NoHandle();
   return fd;
 }
 

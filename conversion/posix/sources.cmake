@@ -1,0 +1,7 @@
+# The library's system layer on POSIX systems.
+set(platform_sources
+  posix/descriptor.cpp
+  posix/file_system.cpp
+  posix/large_memory.cpp
+  posix/os_error.cpp
+)
