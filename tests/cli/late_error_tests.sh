@@ -17,7 +17,7 @@ mkdir "$work/folder" "$work/mount"
 # Unmounted at the end even when a case fails; only then is the scratch folder removed.
 trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
 # Single-threaded (-s); every user may enter it, the kernel checks the permissions.
-if ! "$late_error_fs" "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
+if ! "$late_error_fs" --late-close-error "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
   echo "FAIL: cannot mount the FUSE file system"
   trap 'rm -rf "$work"' EXIT
   exit 1

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// A folder on a FUSE file system without unnamed files (tests/ui/passthrough_fs.cpp), where
+// A folder on a FUSE file system without unnamed files (tests/fuse_fs/passthrough_fs.cpp), where
 // the machine lets the test mount one (root, /dev/fuse); else a plain folder.
 class FuseFolder {
  public:
@@ -16,7 +16,9 @@ class FuseFolder {
     struct stat parent {};
     if (::stat(QFile::encodeName(mount_.path()).constData(), &parent) != 0) return;
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QStringLiteral(PASSTHROUGH_FS), {backing_.path(), mount_.path()});
+    // In the foreground, on one thread, until unmounted.
+    server_.start(QStringLiteral(PASSTHROUGH_FS),
+                  {backing_.path(), mount_.path(), QStringLiteral("-f"), QStringLiteral("-s")});
     for (int wait = 0; wait < 5000 && server_.state() != QProcess::NotRunning; wait += 10) {
       struct stat now {};
       if (::stat(QFile::encodeName(mount_.path()).constData(), &now) == 0 &&

@@ -1,7 +1,8 @@
-// A FUSE passthrough of a folder whose close fails, as a network file system reports a late
-// write error: every close (flush) of a descriptor that wrote through the mount gives ENOSPC,
-// after the bytes reached the folder.
-//   late_error_fs FOLDER MOUNTPOINT [FUSE OPTIONS]
+// A FUSE passthrough of a folder, for the tests: a file system without unnamed files
+// (O_TMPFILE fails), and with --late-close-error one whose close fails as a network file
+// system reports a late write error: every close (flush) of a descriptor that wrote through
+// the mount gives ENOSPC, after the bytes reached the folder.
+//   passthrough_fs [--late-close-error] FOLDER MOUNTPOINT [FUSE OPTIONS]
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -15,8 +16,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static char folder[PATH_MAX];
+static bool lateCloseError = false;
 // Whether the descriptor of that number has written; a descriptor is one open of the mount.
 static unsigned char wrote[65536];
 
@@ -175,7 +178,7 @@ static int StatFs(const char* path, struct statvfs* info) {
 
 static int Flush(const char* path, struct fuse_file_info* file) {
   (void)path;
-  return wrote[file->fh] ? -ENOSPC : 0;
+  return lateCloseError && wrote[file->fh] ? -ENOSPC : 0;
 }
 
 static int Release(const char* path, struct fuse_file_info* file) {
@@ -225,8 +228,14 @@ static fuse_operations Operations() {
 }
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && strcmp(argv[1], "--late-close-error") == 0) {
+    lateCloseError = true;
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || realpath(argv[1], folder) == nullptr) {
-    fprintf(stderr, "usage: late_error_fs FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+    fprintf(stderr, "usage: passthrough_fs [--late-close-error] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
     return 2;
   }
   umask(0);  // the modes asked for are the caller's, already under its umask
