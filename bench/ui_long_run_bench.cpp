@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/convert_run.h"
 #include "ui/error_box.h"
 #include "ui/main_window.h"
 #include "ui/progress_dialog.h"
@@ -117,11 +116,11 @@ int main(int argc, char** argv) {
       std::atomic<std::int64_t> ended{0};
       QElapsedTimer started;
       started.start();
-      form->Button1->click();
-      QObject::connect(
-          form->convertRun(), &brisolt::ConvertRun::finished, form.get(),
+      const QMetaObject::Connection endedOnItsThread = QObject::connect(
+          form.get(), &brisolt::TForm1::convertEnded, form.get(),
           [&ended] { ended = std::chrono::steady_clock::now().time_since_epoch().count(); },
           Qt::DirectConnection);
+      form->Button1->click();
       WaitWhile([&] { return form->Converting() && started.elapsed() < 100 + 40 * i; });
       if (!form->progressDialog()) {
         std::fprintf(stderr, "the run ended before Cancel\n");
@@ -130,6 +129,7 @@ int main(int argc, char** argv) {
       const auto clicked = std::chrono::steady_clock::now();
       form->progressDialog()->cancelButton->click();
       WaitWhile([&] { return form->Converting(); });
+      QObject::disconnect(endedOnItsThread);
       const double windowMs =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked)
               .count();

@@ -42,6 +42,11 @@ void ConvertJob::Observer::Progress(const ConvertProgress& progress) {
   job_.progress_ = progress;
 }
 
+void ConvertJob::Observer::Waiting(const std::string& why) {
+  std::lock_guard<std::mutex> lock(job_.progressLock_);
+  job_.progress_.waiting = why;
+}
+
 // No exception leaves the thread: the window shows the failure in its error box.
 void ConvertJob::Run() noexcept {
   try {

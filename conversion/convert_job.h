@@ -30,7 +30,7 @@ class ConvertJob {
 
   void Cancel() { cancel_ = true; }
   bool Cancelled() const { return cancel_; }
-  // The latest progress; safe from any thread.
+  // The latest progress, with why the run waits while it does; safe from any thread.
   ConvertProgress Progress() const;
 
   // Once finished: why the run failed, if it did.
@@ -42,6 +42,7 @@ class ConvertJob {
     explicit Observer(ConvertJob& job) : job_(job) {}
     void Progress(const ConvertProgress& progress) override;
     bool CancelRequested() override { return job_.cancel_; }
+    void Waiting(const std::string& why) override;
 
    private:
     ConvertJob& job_;

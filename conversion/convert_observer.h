@@ -13,6 +13,9 @@ struct ConvertProgress {
   std::uint64_t bytesDone = 0;
   std::uint64_t bytesTotal = 0;
   std::string currentFile;  // the file being read, as the file list shows it
+  // Why the run waits, while it does (as ConvertObserver::Waiting told it); empty otherwise.
+  // ConvertJob keeps it until the next progress.
+  std::string waiting;
 };
 
 // Watches a Convert run from the thread that runs it: told of progress now and then, and

@@ -27,13 +27,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/convert_job.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
 #include "ui/clickable_label.h"
 #include "ui/client_size.h"
-#include "ui/convert_run.h"
 #include "ui/design_font.h"
 #include "ui/end_signals.h"
 #include "ui/error_box.h"
@@ -136,9 +136,11 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   SetUpKeyboard();
 }
 
-// A run still going is cancelled and waited for by its owner; the busy cursor goes with it.
+// A run still going is cancelled and waited for while the views it works on still exist.
 TForm1::~TForm1() {
-  if (run_) QApplication::restoreOverrideCursor();
+  if (!job_) return;
+  job_.reset();
+  QApplication::restoreOverrideCursor();
 }
 
 void TForm1::CreateControls() {
@@ -235,6 +237,7 @@ void TForm1::ConnectCommands() {
   connect(openOutputAction, &QAction::triggered, this, &TForm1::OpenOutput);
   connect(showOutputAction, &QAction::triggered, this, &TForm1::ShowOutputInFolder);
   connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
+  connect(this, &TForm1::convertEnded, this, &TForm1::FinishConvert, Qt::QueuedConnection);
 }
 
 // Centred for the design size; the narrow layout then keeps the left edge.
@@ -259,7 +262,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button3Click() {
-  if (run_) return;
+  if (job_) return;
   RunCommand([this] {
     listedDirectory_ = WorkingDirectory();
     ShowFiles(views_, listedDirectory_);
@@ -268,30 +271,30 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button1Click() {
-  if (run_) return;
+  if (job_) return;
   StartConvert();
 }
 
 // Not while a run puts its output in place: that would leave the output half written.
 void TForm1::Button2Click() {
-  if (run_) return;
+  if (job_) return;
   std::_Exit(kExitStatusOfExit);
 }
 
 void TForm1::Image1Click() {
-  if (run_) return;
+  if (job_) return;
   shell_.Execute(QStringLiteral("open"), QString::fromUtf8(product::kHomePage), this, true);
 }
 
 void TForm1::About1Click() {
-  if (run_) return;
+  if (job_) return;
   ShowAboutBox(this, shell_);
 }
 
 void TForm1::OpenFolder(const QString& path) { OpenFolder(QFile::encodeName(path)); }
 
 void TForm1::OpenFolder(const QByteArray& path) {
-  if (run_) return;
+  if (job_) return;
   struct stat info {};
   QByteArray folder = path;
   if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -306,46 +309,46 @@ void TForm1::OpenFolder(const QByteArray& path) {
 }
 
 void TForm1::ChooseFolder() {
-  if (run_) return;
+  if (job_) return;
   const QString chosen = folderChooser_->Choose(this, QDir::currentPath());
   if (!chosen.isEmpty()) OpenFolder(chosen);
 }
 
 void TForm1::OpenOutput() {
-  if (run_ || output_.isEmpty()) return;
+  if (job_ || output_.isEmpty()) return;
   shell_.Execute(QStringLiteral("open"), FileUrl(output_).toString(QUrl::FullyEncoded), this,
                  false);
 }
 
 void TForm1::ShowOutputInFolder() {
-  if (run_ || output_.isEmpty()) return;
+  if (job_ || output_.isEmpty()) return;
   shell_.ShowItem(FileUrl(output_), this);
 }
 
 // A run going is cancelled first, so that it leaves nothing behind.
 void TForm1::EndBySignal(int signal) {
   endSignal_ = signal;
-  if (run_) {
-    run_->Cancel();
+  if (job_) {
+    job_->Cancel();
     return;
   }
   EndNowBySignal(signal);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!run_ && DroppedPath(event->mimeData())) event->acceptProposedAction();
+  if (!job_ && DroppedPath(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   const std::optional<QByteArray> path = DroppedPath(event->mimeData());
-  if (run_ || !path) return;
+  if (job_ || !path) return;
   event->acceptProposedAction();
   OpenFolder(*path);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // During a run the window takes no input; the progress dialog is a window of its own.
-  if (run_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+  if (job_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
       IsUserInput(event->type())) {
     if (event->type() == QEvent::ShortcutOverride) event->accept();  // no shortcut fires
     return true;
@@ -369,9 +372,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 // Closing during a run cancels it; the window closes once the run has stopped.
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (run_) {
+  if (job_) {
     closeAfterRun_ = true;
-    run_->Cancel();
+    job_->Cancel();
     event->ignore();
     return;
   }
@@ -379,56 +382,46 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 // A listing is converted in the folder it was made in, whatever the working directory is
-// now.
+// now. The run works on the window's own views; until it ends the pane shows no results.
 void TForm1::StartConvert() {
   views_.outputName = ToLocalBytes(Edit1->text());
-  MainViews runViews;
-  runViews.fileList = views_.fileList;
-  runViews.outputName = views_.outputName;
-  runViews.countDisplay = views_.countDisplay;
-  runViews.errorList = views_.errorList;
-  runViews.statusText = views_.statusText;
-  runViews.conversionEnabled = views_.conversionEnabled;
   {
-    // The run fills the results; the pane shows none until it is over.
     ResultsModel::Change change(*resultsModel_);
-    runViews.results = std::move(views_.results);
-    views_.results = ResultsList(runViews.results.storage());
+    resultsModel_->SetDetached(true);
   }
   output_.clear();
   Label1->setToolTip(QString());
   openOutputAction->setEnabled(false);
   showOutputAction->setEnabled(false);
 
-  run_ = std::make_unique<ConvertRun>(std::move(runViews), listedDirectory_);
-  connect(run_.get(), &ConvertRun::finished, this, &TForm1::FinishConvert, Qt::QueuedConnection);
+  job_ = std::make_unique<ConvertJob>(views_, listedDirectory_, [this] { emit convertEnded(); });
   QApplication::setOverrideCursor(Qt::WaitCursor);
   qApp->installEventFilter(this);
   runClock_.start();
   progressTimer_->start();
-  run_->Start();
+  job_->Start();
 }
 
 // After half a second the run gets its dialog; until then the busy cursor says enough.
 void TForm1::ShowProgress() {
-  if (!run_) return;
+  if (!job_) return;
   if (!progressDialog_ && runClock_.elapsed() >= progressDialogDelayMs_) {
     progressDialog_ = new ProgressDialog(this);
     connect(progressDialog_, &ProgressDialog::cancelled, this, [this] {
-      if (run_) run_->Cancel();
+      if (job_) job_->Cancel();
     });
     QApplication::changeOverrideCursor(Qt::BusyCursor);  // Cancel can still be clicked
-    progressDialog_->Show(run_->Progress());
+    progressDialog_->Show(job_->Progress());
     progressDialog_->show();
   } else if (progressDialog_) {
-    progressDialog_->Show(run_->Progress());
+    progressDialog_->Show(job_->Progress());
   }
 }
 
 void TForm1::FinishConvert() {
-  if (!run_) return;
-  run_->Wait();
-  const std::unique_ptr<ConvertRun> run = std::move(run_);
+  if (!job_) return;
+  job_->Wait();
+  const std::unique_ptr<ConvertJob> job = std::move(job_);
   progressTimer_->stop();
   qApp->removeEventFilter(this);
   QApplication::restoreOverrideCursor();
@@ -438,18 +431,16 @@ void TForm1::FinishConvert() {
     progressDialog_ = nullptr;
   }
 
-  MainViews& done = run->views();
   {
     ResultsModel::Change change(*resultsModel_);
-    views_.results = std::move(done.results);
+    resultsModel_->SetDetached(false);
   }
-  views_.countDisplay = std::move(done.countDisplay);
-  views_.errorList = std::move(done.errorList);
-  views_.statusText = std::move(done.statusText);
   ShowViews();
+  std::optional<std::string> failure;
+  if (job->failure()) failure = ShownMessage(*job->failure());
   // One multi-argument arg: a name may hold "%1" itself.
   const QString shownOutput = ShownNameText(OutputPath().toStdString());
-  if (!run->failure()) {
+  if (!failure) {
     output_ = OutputPath();
     struct stat written {};
     const long long size = ::stat(output_.constData(), &written) == 0 ? written.st_size : 0;
@@ -460,7 +451,7 @@ void TForm1::FinishConvert() {
     showOutputAction->setEnabled(true);
   } else {
     // The status text stays as the run left it, though the output holds what it held before.
-    const QString why = FromLocalBytes(*run->failure());
+    const QString why = FromLocalBytes(*failure);
     Label1->setToolTip(PlainToolTip(
         views_.outputName.empty() ? tr("The output was not saved: %1").arg(why)
                                   : tr("%1\nThe output was not saved: %2").arg(shownOutput, why)));
@@ -471,7 +462,7 @@ void TForm1::FinishConvert() {
     close();
     return;
   }
-  if (run->failure()) errorBox_.Show(this, *run->failure());
+  if (failure) errorBox_.Show(this, *failure);
 }
 
 QByteArray TForm1::OutputPath() const {

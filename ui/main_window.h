@@ -20,7 +20,7 @@ class QTimer;
 namespace brisolt {
 
 class ClickableLabel;
-class ConvertRun;
+class ConvertJob;
 class ErrorBox;
 class FolderChooser;
 class ProgressDialog;
@@ -83,9 +83,12 @@ class TForm1 : public QMainWindow {
   void SetProgressDialogDelay(int milliseconds) { progressDialogDelayMs_ = milliseconds; }
 
   // Whether a Convert is running, and its progress dialog once shown.
-  bool Converting() const { return run_ != nullptr; }
-  const ConvertRun* convertRun() const { return run_.get(); }
+  bool Converting() const { return job_ != nullptr; }
   ProgressDialog* progressDialog() const { return progressDialog_; }
+
+ signals:
+  // Sent from the run's thread as its last act; the window finishes the run on its own.
+  void convertEnded();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -120,7 +123,7 @@ class TForm1 : public QMainWindow {
   std::string listedDirectory_;  // where the file list was made; Convert runs there
   QByteArray output_;            // the output of the last successful Convert, as bytes
 
-  std::unique_ptr<ConvertRun> run_;
+  std::unique_ptr<ConvertJob> job_;  // works on views_, which nothing else reads meanwhile
   QTimer* progressTimer_;
   QElapsedTimer runClock_;
   ProgressDialog* progressDialog_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/local_text.h"
 #include "ui/product.h"
 #include "ui/shown_name.h"
 
@@ -48,7 +49,9 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void ProgressDialog::Show(const ConvertProgress& progress) {
-  fileLabel->setText(tr("Reading %1").arg(ShownNameText(progress.currentFile)));
+  fileLabel->setText(progress.waiting.empty()
+                         ? tr("Reading %1").arg(ShownNameText(progress.currentFile))
+                         : FromLocalBytes(progress.waiting));
   countLabel->setText(tr("%1 of %2 files, %3 of %4 MB")
                           .arg(QString::number(progress.filesDone),
                                QString::number(progress.filesTotal), Megabytes(progress.bytesDone),

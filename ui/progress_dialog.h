@@ -10,8 +10,9 @@ class QPushButton;
 
 namespace brisolt {
 
-// Shown over the main window while a long Convert runs: the file being read, files and
-// megabytes done of the total, and Cancel. Closing it or Escape cancels too.
+// Shown over the main window while a long Convert runs: the file being read (or why the run
+// waits), files and megabytes done of the total, and Cancel. Closing it or Escape cancels too.
+// Not QProgressDialog: Cancel and Escape hide it at once, though a run may take a while to stop.
 class ProgressDialog : public QDialog {
   Q_OBJECT
  public:

@@ -10,7 +10,7 @@ ResultsModel::ResultsModel(const ResultsList& results, QObject* parent)
     : QAbstractListModel(parent), results_(results) {}
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
+  if (parent.isValid() || detached_) return 0;
   return results_.size() > INT_MAX ? INT_MAX : static_cast<int>(results_.size());
 }
 

@@ -38,10 +38,15 @@ class ResultsModel : public QAbstractListModel {
     ResultsModel& model_;
   };
 
+  // While a run fills the results on its own thread, the model shows none and reads nothing
+  // of them. Set within a Change.
+  void SetDetached(bool detached) { detached_ = detached; }
+
  private:
   QString Decoded(std::string_view line) const;
 
   const ResultsList& results_;
+  bool detached_ = false;
   mutable QStringDecoder windows1250_{"windows-1250", QStringConverter::Flag::Stateless};
 };
 

@@ -1,9 +1,15 @@
 #include "conversion/convert_job.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,6 +115,45 @@ TEST_F(ConvertJobTest, DestroyedWhileRunningItCancelsAndWaits) {
     EXPECT_EQ(output.size(), lines * std::string("X,D,4,7,8,9,3,10\r\n").size());
   }
   EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt zz01.aqd");
+}
+
+// Two runs filling one output take turns. Where the output can only be filled in place (a user
+// who may write the file but not its folder), a job that finds the other run's lock tells why
+// it waits in its progress until its turn comes, and then runs as usual.
+TEST_F(ConvertJobTest, TellsWhyItWaitsForTheOutputUntilItsTurn) {
+  testing::TempDir staging;  // where the results wait; the other user must write it
+  ASSERT_EQ(::chmod(staging.path().c_str(), 01777), 0);
+  dir_.Write("output.txt", "earlier\r\n");
+  ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0666), 0);
+  const auto fail = [](const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(
+      {
+        // Root may write any folder, so it becomes nobody; anyone else loses the right.
+        const bool root = ::geteuid() == 0;
+        if (::chmod(dir_.path().c_str(), root ? 0755 : 0555) != 0) fail("chmod");
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) fail("setuid");
+        ::setenv("TMPDIR", staging.path().c_str(), 1);
+        // The other run: a lock on the output through an open file of its own.
+        const int other = ::open(dir_.PathOf("output.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        if (other < 0 || ::flock(other, LOCK_EX) != 0) fail("cannot lock the output");
+
+        ConvertJob job(views_, dir_.path(), end_.Callback());
+        job.Start();
+        const std::string why = "Waiting for another run to finish writing the output";
+        for (int i = 0; i < 500 && job.Progress().waiting != why; ++i) ::usleep(10000);
+        if (job.Progress().waiting != why) fail(("not told: " + job.Progress().waiting).c_str());
+        if (dir_.Read("output.txt") != "earlier\r\n") fail("changed while it waited");
+        ::close(other);
+        job.Wait();
+        if (job.failure()) fail(job.failure()->what());
+        if (!job.Progress().waiting.empty()) fail("still waiting after its turn came");
+        if (dir_.Read("output.txt") != "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n") fail("output");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

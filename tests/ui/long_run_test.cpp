@@ -37,6 +37,7 @@ class LongRunTest : public QObject {
   void init();
   void cancel();
   void closingTheWindowCancelsThenCloses();
+  void aWaitIsShownWhileItLasts();
 
  private:
   ScratchDirectory* directory_ = nullptr;
@@ -77,6 +78,8 @@ void LongRunTest::cancel() {
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);  // still no input beside the dialog
   QVERIFY(!form.CheckBox1->isChecked());
   QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  // The run fills the window's own results meanwhile; the pane shows none of them.
+  QCOMPARE(form.Memo2->model()->rowCount(), 0);
   QVERIFY2(
       QRegularExpression("^Reading AB0\\d\\d\\.AQD$").match(dialog->fileLabel->text()).hasMatch(),
       qPrintable(dialog->fileLabel->text()));
@@ -117,6 +120,24 @@ void LongRunTest::closingTheWindowCancelsThenCloses() {
   QVERIFY(shown.errorBox.shown.empty());
   QCOMPARE(directory_->Read("output.txt"), QByteArray("earlier\r\n"));
   QCOMPARE(Entries(*directory_), entries_);
+}
+
+// A run that waits for another run's turn at the output says so in the dialog, and once its
+// turn has come, reads on.
+void LongRunTest::aWaitIsShownWhileItLasts() {
+  brisolt::ProgressDialog dialog(nullptr);
+  brisolt::ConvertProgress progress;
+  progress.filesTotal = 2;
+  progress.bytesTotal = 3000000;
+  progress.waiting = "Waiting for another run to finish writing the output";
+  dialog.Show(progress);
+  QCOMPARE(dialog.fileLabel->text(),
+           QString("Waiting for another run to finish writing the output"));
+  QCOMPARE(dialog.countLabel->text(), QString("0 of 2 files, 0.0 of 3.0 MB"));
+  progress.waiting.clear();
+  progress.currentFile = "AB01.AQD";
+  dialog.Show(progress);
+  QCOMPARE(dialog.fileLabel->text(), QString("Reading AB01.AQD"));
 }
 
 QTEST_MAIN(LongRunTest)
