@@ -1,19 +1,11 @@
 #include "conversion/background_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "conversion/write_all.h"
+#include "conversion/output_way.h"
 
 namespace brisolt {
 
-BackgroundWriter::BackgroundWriter(int fd, bool startWriteback, std::function<bool()> stop)
-    : fd_(fd),
-      startWriteback_(startWriteback),
-      stop_(std::move(stop)),
-      thread_(&BackgroundWriter::Run, this) {}
+BackgroundWriter::BackgroundWriter(OutputWay& way, std::function<bool()> stop)
+    : way_(way), stop_(std::move(stop)), thread_(&BackgroundWriter::Run, this) {}
 
 BackgroundWriter::~BackgroundWriter() {
   abandoned_ = true;
@@ -25,21 +17,21 @@ BackgroundWriter::~BackgroundWriter() {
   thread_.join();
 }
 
-int BackgroundWriter::Hand(std::string& block) {
+OsError BackgroundWriter::Hand(std::string& block) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
-  if (error_ == 0) {
+  if (!error_) {
     block_.swap(block);
     busy_ = true;
   }
   block.clear();
-  const int error = error_;
+  const OsError error = error_;
   lock.unlock();
   changed_.notify_all();
   return error;
 }
 
-int BackgroundWriter::Finish() {
+OsError BackgroundWriter::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
   return error_;
@@ -59,35 +51,26 @@ void BackgroundWriter::Run() {
   }
 }
 
-int BackgroundWriter::WriteNow(std::string_view bytes) {
+OsError BackgroundWriter::WriteNow(std::string_view bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
-  if (error_ != 0) return error_;
+  if (error_) return error_;
   // The thread that hands blocks is the one here, so the writer stays idle until the next.
   lock.unlock();
-  const int error = WriteAndSendOn(bytes);
+  const OsError error = WriteOut(bytes);
   lock.lock();
-  if (error_ == 0) error_ = error;
+  if (!error_) error_ = error;
   return error_;
 }
 
 // On the writer thread while busy_ is set, else on the thread that hands the blocks.
-int BackgroundWriter::WriteAndSendOn(std::string_view bytes) {
-  const auto stop = [this] { return abandoned_ || (stop_ && stop_()); };
-  if (const int error = WriteAll(fd_, bytes, stop)) return error;
-  const long long start = written_;
-  written_ += static_cast<long long>(bytes.size());
-#if defined(__linux__)
-  if (startWriteback_ && written_ > start) {
-    ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
-  }
-#endif
-  return 0;
+OsError BackgroundWriter::WriteOut(std::string_view bytes) {
+  return way_.Write(bytes, [this] { return abandoned_ || (stop_ && stop_()); });
 }
 
 // Runs without the lock: busy_ keeps block_ to this thread until it is cleared.
 void BackgroundWriter::WriteBlock() {
-  if (const int error = WriteAndSendOn(block_)) {
+  if (const OsError error = WriteOut(block_)) {
     std::lock_guard<std::mutex> lock(mutex_);
     error_ = error;
   }

@@ -139,7 +139,7 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
   OutputFile output(outputPath, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
   if (views.results.storage() == ResultsList::Storage::KeepLines) {
-    views.results.ReadLinesBackFrom(Descriptor(output.OpenForReadingBack()));
+    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
   }
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;

@@ -37,9 +37,8 @@ class Descriptor {
   NativeHandle handle_ = NoHandle();
 };
 
-// What closing fd would report (a late write error, as a network file system gives at close),
-// known while fd stays open: every close of a copy asks the file system the same.
-// Returns 0 or that error.
-int CloseCopyOf(int fd);
+// What closing file would report (a late write error, as a network file system gives at
+// close), known while it stays open: every close of a copy asks the file system the same.
+OsError CloseCopyOf(const Descriptor& file);
 
 }  // namespace brisolt

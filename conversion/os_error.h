@@ -6,7 +6,16 @@ namespace brisolt {
 
 // The cases of a failed system call that the library's logic tells apart; every other
 // failure is Other and only shown.
-enum class OsErrorKind { None, NotFound, NotADirectory, IsADirectory, NoAccess, NoReader, Other };
+enum class OsErrorKind {
+  None,
+  NotFound,
+  NotADirectory,
+  IsADirectory,
+  NoAccess,
+  NoReader,
+  Cancelled,
+  Other
+};
 
 // A failed system call as the system reported it: its own code (errno here, GetLastError on
 // Windows), the kind the library acts on, and the system's words for it in messages.
@@ -22,8 +31,6 @@ class OsError {
   static OsError FromCode(int code);
 
   explicit operator bool() const { return kind_ != OsErrorKind::None; }
-  // The code alone, for the output side, which still speaks in codes until it moves here.
-  operator int() const { return code_; }
   int code() const { return code_; }
   OsErrorKind kind() const { return kind_; }
   std::string Text() const;

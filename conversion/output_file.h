@@ -1,28 +1,21 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "conversion/conversion_error.h"
+#include "conversion/descriptor.h"
+#include "conversion/os_error.h"
+#include "conversion/output_way.h"
 
 namespace brisolt {
 
 class BackgroundWriter;
-class OutputWay;
-
-// What an output that cannot be written yet asks and tells the run: stop says whether to give
-// up (a pipe that takes nothing, another run filling the same file), waiting is told once why
-// it waits.
-struct OutputWaits {
-  std::function<bool()> stop;
-  std::function<void(const std::string& why)> waiting;
-};
 
 // The output file, written so that no failure or kill loses data or leaves a file behind.
-// Each way of writing is a type of its own (output_file.cpp): a new file made unnamed in the
+// Each way of writing is an OutputWay of the platform: a new file made unnamed in the
 // output's directory and linked into place when complete; an existing file that the
 // directory does not let us replace, filled in place from results kept elsewhere once the
 // run has succeeded; a device or pipe, written directly.
@@ -41,10 +34,10 @@ class OutputFile {
 
   void Write(std::string_view bytes);
 
-  // A new descriptor open for reading on the file being written, for the caller to read the
-  // results back from and close; -1 where the output is not a file of its own here (a device,
-  // a pipe, results waiting elsewhere) or could not be made.
-  int OpenForReadingBack() const;
+  // A new handle open for reading on the file being written, for the caller to read the
+  // results back from; an invalid one where the output is not a file of its own here (a
+  // device, a pipe, results waiting elsewhere) or could not be made.
+  Descriptor OpenForReadingBack() const;
 
   // Writes what is buffered into the file, without putting it in place: a run that failed
   // still reads back every line it wrote.
@@ -60,7 +53,7 @@ class OutputFile {
 
  private:
   void Flush();
-  void FailWrite(int error);
+  void FailWrite(const OsError& error);
   void ThrowIfFailed() const;
 
   std::string name_;

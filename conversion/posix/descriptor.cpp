@@ -33,9 +33,9 @@ NativeHandle Descriptor::Release() {
   return fd;
 }
 
-int CloseCopyOf(int fd) {
-  Descriptor copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (!copy.valid()) return errno;
+OsError CloseCopyOf(const Descriptor& file) {
+  Descriptor copy(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy.valid()) return OsError::Last();
   return copy.Close();
 }
 

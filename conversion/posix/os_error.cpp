@@ -22,6 +22,8 @@ OsErrorKind KindOf(int code) {
       return OsErrorKind::NoAccess;
     case ENXIO:
       return OsErrorKind::NoReader;
+    case ECANCELED:
+      return OsErrorKind::Cancelled;
     default:
       return OsErrorKind::Other;
   }
@@ -41,6 +43,8 @@ int CodeOf(OsErrorKind kind) {
       return EACCES;
     case OsErrorKind::NoReader:
       return ENXIO;
+    case OsErrorKind::Cancelled:
+      return ECANCELED;
     case OsErrorKind::Other:
       break;
   }

@@ -1,7 +1,10 @@
 # The library's system layer on POSIX systems.
 set(platform_sources
   posix/descriptor.cpp
+  posix/extended_attributes.cpp
   posix/file_system.cpp
   posix/large_memory.cpp
   posix/os_error.cpp
+  posix/output_ways.cpp
+  posix/write_all.cpp
 )

@@ -271,6 +271,35 @@ TEST_F(UnwritableDirectoryTest, AShorterResultLeavesNothingOfTheLongerFile) {
   });
 }
 
+// The kernel copies the waiting results over the file where both are on one file system; from
+// a tmpfs it refuses, and the read and write loop does it. Either way the file holds exactly
+// the results, over more than one block of the loop, and the longer old bytes are gone.
+TEST_F(UnwritableDirectoryTest, FillsInPlaceWhetherOrNotTheKernelCopies) {
+  struct stat output {
+  }, shared{};
+  ASSERT_EQ(::stat(dir_.path().c_str(), &output), 0);
+  if (::stat("/dev/shm", &shared) != 0 || shared.st_dev == output.st_dev) {
+    GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+  }
+  char sharedFolder[] = "/dev/shm/brisolt-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(sharedFolder), nullptr);
+  ASSERT_EQ(::chmod(sharedFolder, 01777), 0);
+  std::string records, results;
+  for (int i = 0; i < 60000; ++i) records += kRecord, results += kResult;  // over 1 MiB
+  for (const std::string& folder : {staging_.path(), std::string(sharedFolder)}) {
+    SCOPED_TRACE(folder);
+    temporaryFolder_ = folder;
+    dir_.Write("ab01.aqd", records);
+    AsUserWithoutWriteAccess([&] {
+      std::ofstream(dir_.PathOf("output.txt"), std::ios::trunc) << std::string(2000000, 'o');
+      ListAndConvert();
+      return dir_.Read("output.txt") == results;
+    });
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  }
+  ::rmdir(sharedFolder);
+}
+
 TEST_F(UnwritableDirectoryTest, ATemporaryFolderThatIsNotThereIsNamed) {
   temporaryFolder_ = "/nonexistent/brisolt";
   AsUserWithoutWriteAccess([this] {

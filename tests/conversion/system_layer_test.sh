@@ -25,15 +25,13 @@ for header in "$root"/conversion/*.h; do
   fi
 done
 
-# The output side moves onto the layer in a later step; until then these three keep their
-# system headers.
-pattern='^#include <(unistd|fcntl|dirent|poll|signal|pthread|windows)\.h>|^#include <(sys|linux|acl)/'
+pattern='#include <(unistd|fcntl|dirent|poll|signal|pthread)\.h>|#include <(sys|linux|acl)/'
 while IFS= read -r file; do
   case ${file#"$root"/} in
-    conversion/posix/*|conversion/output_file.cpp|conversion/write_all.cpp|conversion/background_writer.cpp) ;;
+    conversion/posix/*) ;;
     *) echo "FAIL: ${file#"$root"/} includes a system header outside conversion/posix/" >&2; status=1 ;;
   esac
-done < <(grep -l -E "$pattern" -r "$root/conversion" --include='*.h' --include='*.cpp' --include='*.inc')
+done < <(grep -l -E "$pattern" -r "$root/conversion")
 
 [ "$status" -eq 0 ] && echo "every header of the library compiles with $compiler; system headers only in conversion/posix/"
 exit "$status"

@@ -1,4 +1,4 @@
-#include "conversion/write_all.h"
+#include "conversion/posix/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "conversion/extended_attributes.h"
+#include "conversion/posix/extended_attributes.h"
 
 #include <sys/xattr.h>
 

@@ -1,0 +1,469 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "conversion/descriptor.h"
+#include "conversion/io_error.h"
+#include "conversion/output_way.h"
+#include "conversion/posix/extended_attributes.h"
+#include "conversion/posix/write_all.h"
+
+namespace brisolt {
+namespace {
+
+// The block that the results are copied in where the kernel does not copy them itself.
+constexpr std::size_t kCopyBlockSize = 1024 * 1024;
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name that links to a file not there yet lead to, so that the file is made there and
+// the links stay links.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return path;
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+  return path;
+}
+
+// Short and of its own, so that an output name of any valid length still leaves room.
+std::string TemporaryName() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".brisolt-";
+  for (int i = 0; i < 8; ++i) name += kDigits[generator() % (sizeof kDigits - 1)];
+  return name + ".tmp";
+}
+
+bool IsNoWriteAccess(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// What open gives where the file system, or the kernel, has no unnamed files.
+bool LacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+int OpenWithRetry(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// An unnamed file can be given a name through AT_EMPTY_PATH (with the capability to search
+// any directory) or through its /proc link; without either it would be lost.
+bool CanLinkUnnamed(int fd) {
+  return ::geteuid() == 0 || ::access(ProcPathOf(fd).c_str(), F_OK) == 0;
+}
+
+// In a folder with the sticky bit (/tmp, shared folders) a file may be replaced only by its
+// owner, the folder's owner or root; another user who may write it has it filled in place.
+bool OnlyItsOwnerMayReplace(int directory, const struct stat& file) {
+  struct stat folder;
+  if (::fstat(directory, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+  const uid_t user = ::geteuid();
+  return user != 0 && file.st_uid != user && folder.st_uid != user;
+}
+
+[[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
+                                     const std::string& folder, int error) {
+  const std::string cause = error == ENOENT || error == ENOTDIR
+                                ? std::string(" does not exist")
+                                : ": " + std::string(std::strerror(error));
+  throw ConversionError(
+      {"Cannot create ", Named{name}, ": the " + std::string(what) + " ", Named{folder}, cause});
+}
+
+// What the ways here share: fd() is where the bytes are written.
+class PosixWay : public OutputWay {
+ public:
+  int fd() const { return file_.get(); }
+
+  OsError Write(std::string_view bytes, const std::function<bool()>& stop) override {
+    if (const int error = WriteAll(fd(), bytes, stop)) return OsError::FromCode(error);
+    const std::uint64_t start = written_;
+    written_ += bytes.size();
+#if defined(__linux__)
+    if (WritesBackEarly() && written_ > start) {
+      ::sync_file_range(fd(), static_cast<off64_t>(start), static_cast<off64_t>(written_ - start),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    return {};
+  }
+
+  ConversionError WriteFailure(const OsError& error) const override {
+    return IoError("write", name_, error);
+  }
+
+ protected:
+  explicit PosixWay(const std::string& name) : name_(name) {}
+  // Whether the blocks are sent on to the disk as they are written, for the final sync.
+  virtual bool WritesBackEarly() const { return false; }
+  [[noreturn]] void Throw(std::string_view action, int error) const {
+    ThrowIoError(action, name_, error);
+  }
+  void CloseChecked() {
+    if (const OsError error = file_.Close()) ThrowIoError("write", name_, error);
+  }
+
+  const std::string& name_;
+  Descriptor file_;
+
+ private:
+  std::uint64_t written_ = 0;
+};
+
+// A new file in the output's directory, unnamed until it is complete, so that a failure or
+// a kill at any moment leaves nothing behind. Only where the file system has no unnamed
+// files is it a named temporary file, renamed into place.
+class NewFile : public PosixWay {
+ public:
+  // replaced: the file that the output replaces, or null.
+  NewFile(const std::string& name, Descriptor directory, Descriptor file, std::string target,
+          std::string temporaryName, const struct stat* replaced)
+      : PosixWay(name),
+        directory_(std::move(directory)),
+        base_(BaseNameOf(target)),
+        temporaryName_(std::move(temporaryName)),
+        replaces_(replaced != nullptr) {
+    file_ = std::move(file);
+    if (replaced == nullptr) return;
+    try {
+      KeepWhoMayUseIt(*replaced, target);
+    } catch (...) {
+      RemoveTemporary();  // no destructor runs for a constructor that throws
+      throw;
+    }
+  }
+
+  ~NewFile() override { RemoveTemporary(); }
+
+  bool WritesBackEarly() const override { return replaces_; }
+
+  // Opened for reading and writing, so a copy of the descriptor reads with pread.
+  Descriptor OpenForReadingBack() const override {
+    return Descriptor(::fcntl(fd(), F_DUPFD_CLOEXEC, 0));
+  }
+
+  // A file being replaced needs its successor safely on disk before the switch; a new
+  // output lost in a crash is made again from the untouched inputs.
+  // What a close would still report (a network file system's late write error) is known too,
+  // before the file takes the output's place.
+  void Finish() override {
+    if (replaces_ && ::fsync(fd()) != 0) Throw("write", errno);
+    if (!temporaryName_.empty()) {
+      CloseChecked();
+    } else if (const OsError error = CloseCopyOf(file_)) {
+      ThrowIoError("write", name_, error);
+    }
+  }
+
+  void Commit() override {
+    if (!temporaryName_.empty()) {
+      if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(), base_.c_str()) !=
+          0) {
+        Throw(replaces_ ? "replace" : "create", errno);
+      }
+      temporaryName_.clear();
+      return;
+    }
+    if (replaces_ || !LinkAs(base_)) ReplaceThroughShortLivedName();
+    const OsError late = file_.Close();
+    (void)late;  // asked for before the link, with nothing written since
+  }
+
+ private:
+  void RemoveTemporary() {
+    if (!temporaryName_.empty()) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+  }
+
+  // The replaced file's owner, mode, access list and extended attributes, in that order: a
+  // change of owner clears the set-user-ID bit, and the access list, set after the mode,
+  // gives the mode its own bits, which are the old file's.
+  void KeepWhoMayUseIt(const struct stat& replaced, const std::string& target) {
+    // Where the process may (as root): the replaced file's owner and group stay.
+    // Elsewhere at least the group, where the user belongs to it.
+    if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
+        ::fchown(fd(), replaced.st_uid, replaced.st_gid) != 0) {
+      const int groupKept = ::fchown(fd(), static_cast<uid_t>(-1), replaced.st_gid);
+      (void)groupKept;  // a group the user is not in stays the user's
+    }
+    if (::fchmod(fd(), replaced.st_mode & 07777) != 0) Throw("create", errno);
+    if (const int error = CopyExtendedAttributes(target, fd())) {
+      throw ConversionError({"Cannot replace ", Named{name_},
+                             ": its access list and extended attributes cannot be kept: " +
+                                 std::string(std::strerror(error))});
+    }
+  }
+
+  // Whether the file now has that name; false only when the name is taken meanwhile.
+  bool LinkAs(const std::string& name) {
+    if (::linkat(fd(), "", directory_.get(), name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (::linkat(AT_FDCWD, ProcPathOf(fd()).c_str(), directory_.get(), name.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    Throw(replaces_ ? "replace" : "create", errno);
+  }
+
+  // A link cannot take a name that exists, so the complete file gets a name of its own and
+  // is renamed over the output. Only a kill between the two calls leaves that name behind.
+  void ReplaceThroughShortLivedName() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = TemporaryName();
+      if (!LinkAs(name)) continue;
+      if (::renameat(directory_.get(), name.c_str(), directory_.get(), base_.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(directory_.get(), name.c_str(), 0);
+        Throw("replace", error);
+      }
+      return;
+    }
+    Throw("replace", EEXIST);
+  }
+
+  Descriptor directory_;
+  std::string base_;
+  std::string temporaryName_;  // empty for an unnamed file
+  bool replaces_;
+};
+
+// An existing file in a directory that does not let us replace it: the results wait in an
+// unnamed file under $TMPDIR, room for them is reserved in the file, and only then is it
+// overwritten and cut to their size. A kill during that copy is the one moment that can
+// leave it part old, part new.
+class FilledInPlace : public PosixWay {
+ public:
+  FilledInPlace(const std::string& name, const std::string& path, const OutputWaits& waits)
+      : PosixWay(name) {
+    target_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!target_.valid()) Throw("create", errno);
+    TakeTurn(waits);
+    struct stat info;
+    if (::fstat(target_.get(), &info) != 0) Throw("create", errno);
+    oldSize_ = info.st_size;  // as the run before this one left it
+    file_ = OpenStaging();
+  }
+
+  // The results wait in the temporary folder, so that is what a full disk is about.
+  ConversionError WriteFailure(const OsError& error) const override {
+    return ConversionError({"Cannot write ", Named{name_}, ": the temporary folder ",
+                            Named{stagingFolder_}, ": " + error.Text()});
+  }
+
+  ~FilledInPlace() override {
+    // Room reserved by growing the file goes again; the old bytes were never touched.
+    if (!grown_) return;
+    const int cut = ::ftruncate(target_.get(), oldSize_);
+    (void)cut;  // a destructor has no one to tell
+  }
+
+  // Every error of the waiting results is known before the copy starts.
+  void Finish() override {
+    struct stat info;
+    if (::fstat(fd(), &info) != 0) throw WriteFailure(OsError::Last());
+    if (const OsError error = CloseCopyOf(file_)) throw WriteFailure(error);
+    size_ = info.st_size;
+    if (size_ > 0) Reserve();
+  }
+
+  void Commit() override {
+    std::string block;
+    for (off_t at = CopyInKernel(); at < size_;) {
+      if (block.empty()) block.resize(kCopyBlockSize);
+      const ssize_t got = ::pread(fd(), block.data(), block.size(), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) ThrowDamaged(got < 0 ? errno : EIO, at > 0);
+      const int error = WriteAll(target_.get(), std::string_view(block.data(), got));
+      if (error != 0) ThrowDamaged(error, true);
+      at += got;
+    }
+    grown_ = false;
+    if (::ftruncate(target_.get(), size_) != 0) ThrowDamaged(errno, size_ > 0);
+    if (::fsync(target_.get()) != 0) ThrowDamaged(errno, true);
+    if (const OsError error = target_.Close()) ThrowDamaged(error.code(), true);
+  }
+
+ private:
+  // Two runs filling one file take turns, so that it holds the results of one of them. A run
+  // that waits says so, and a cancel still ends the wait.
+  void TakeTurn(const OutputWaits& waits) {
+    bool told = false;
+    while (::flock(target_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return;  // a file system without locks is filled unguarded
+      if (!told && waits.waiting)
+        waits.waiting("Waiting for another run to finish writing the output");
+      told = true;
+      if (waits.stop && waits.stop()) throw ConversionError("Conversion cancelled");
+      ::poll(nullptr, 0, 50);
+    }
+  }
+
+  // The kernel copies the results over where it can, without passing them through here. Where
+  // it refuses (another file system, no support: EXDEV, ENOSYS, EOPNOTSUPP, EINVAL) or fails,
+  // the read and write loop goes on from where it stopped and tells a failure of the waiting
+  // results from one of the file. Returns how far it came; the file's position is there too.
+  off_t CopyInKernel() {
+    off_t at = 0;
+    while (at < size_) {
+      loff_t from = at;
+      const ssize_t copied = ::copy_file_range(fd(), &from, target_.get(), nullptr,
+                                               static_cast<std::size_t>(size_ - at), 0);
+      if (copied < 0 && errno == EINTR) continue;
+      if (copied <= 0) break;
+      at += copied;
+    }
+    return at;
+  }
+
+  // Once the copy has begun the old bytes are partly overwritten, and the user is told so.
+  [[noreturn]] void ThrowDamaged(int error, bool begun) const {
+    if (!begun) Throw("write", error);
+    throw ConversionError({"Cannot write ", Named{name_},
+                           ": " + std::string(std::strerror(error)) +
+                               "; it was being overwritten and may "
+                               "now be part new, part old"});
+  }
+
+  Descriptor OpenStaging() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    stagingFolder_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    const std::string& folder = stagingFolder_;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && LacksUnnamedFiles(errno)) {
+      std::string pattern = folder + "/brisolt-XXXXXX";
+      fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd >= 0) ::unlink(pattern.c_str());
+    }
+    if (fd < 0) ThrowMissingFolder(name_, "temporary folder", folder, errno);
+    return Descriptor(fd);
+  }
+
+  // Without room for the whole result a full disk would stop the copy part way.
+  void Reserve() {
+    if (::fallocate(target_.get(), FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return;
+    if (errno != EOPNOTSUPP) Throw("write", errno);
+    if (size_ <= oldSize_) return;
+    grown_ = true;
+    if (const int error = ::posix_fallocate(target_.get(), oldSize_, size_ - oldSize_)) {
+      Throw("write", error);
+    }
+  }
+
+  Descriptor target_;
+  std::string stagingFolder_;
+  off_t oldSize_ = 0;
+  off_t size_ = 0;
+  bool grown_ = false;  // the file was made longer to reserve room
+};
+
+// A device or pipe: written as the run goes.
+class Direct : public PosixWay {
+ public:
+  Direct(const std::string& name, const std::string& path) : PosixWay(name) {
+    // Without waiting: a pipe that no one reads would stop the run for good.
+    file_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file_.valid()) {
+      if (errno == ENXIO) {
+        throw ConversionError({"Cannot create ", Named{name_}, ": no process is reading it"});
+      }
+      Throw("create", errno);
+    }
+    // It stays so: a reader that stops reading must not keep a cancel from stopping the run.
+  }
+
+  void Commit() override { CloseChecked(); }
+};
+
+// A file for the output in the directory of target: unnamed where the file system allows.
+// Returns an invalid descriptor with errno set on failure.
+Descriptor OpenBeside(int directory, std::string& temporaryName) {
+  const int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0 && CanLinkUnnamed(fd)) return Descriptor(fd);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (!LacksUnnamedFiles(errno)) {
+    return Descriptor();
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName();
+    // A new file gets 0666 under the umask, like any file the user creates.
+    const int named =
+        ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (named >= 0) {
+      temporaryName = std::move(name);
+      return Descriptor(named);
+    }
+    if (errno != EEXIST && errno != EINTR) return Descriptor();
+  }
+  errno = EEXIST;
+  return Descriptor();
+}
+
+}  // namespace
+
+std::unique_ptr<OutputWay> OpenOutputWay(const std::string& path, const std::string& name,
+                                         const OutputWaits& waits) {
+  struct stat info;
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) ThrowIoError("create", name, errno);
+  if (exists && S_ISDIR(info.st_mode)) ThrowIoError("create", name, EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) return std::make_unique<Direct>(name, path);
+
+  // Through links to the file itself, which is replaced while the links stay links.
+  std::string target = FollowLinks(path);
+  char resolved[PATH_MAX];
+  if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+
+  const std::string folder = DirectoryOf(target);
+  Descriptor directory(OpenWithRetry(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) ThrowMissingFolder(name, "folder", folder, errno);
+    ThrowIoError("create", name, errno);
+  }
+  if (exists && OnlyItsOwnerMayReplace(directory.get(), info)) {
+    return std::make_unique<FilledInPlace>(name, target, waits);
+  }
+  std::string temporaryName;
+  Descriptor file = OpenBeside(directory.get(), temporaryName);
+  if (!file.valid()) {
+    if (exists && IsNoWriteAccess(errno)) {
+      return std::make_unique<FilledInPlace>(name, target, waits);
+    }
+    ThrowIoError("create", name, errno);
+  }
+  return std::make_unique<NewFile>(name, std::move(directory), std::move(file), target,
+                                   std::move(temporaryName), exists ? &info : nullptr);
+}
+
+}  // namespace brisolt
