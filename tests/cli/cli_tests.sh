@@ -213,7 +213,11 @@ file_size_limit() {
   check "nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
 
   # Without /proc an unnamed file cannot be linked by another user: a named temporary it is.
-  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! unshare -m true 2>/dev/null; then
+  # The sanitizers' runtimes cannot start without /proc either.
+  if ldd "$convert" 2>/dev/null | grep -qE 'lib(a|t|ub)san'; then
+    echo "file_size_limit: named temporary skipped (a sanitizer build needs /proc)"
+    return
+  elif [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! unshare -m true 2>/dev/null; then
     echo "file_size_limit: named temporary skipped (needs root, setpriv and unshare)"
     return
   fi
