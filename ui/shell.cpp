@@ -4,17 +4,11 @@
 #include <QUrl>
 #include <QWidget>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-// shellapi.h needs the types of windows.h.
-#include <shellapi.h>
-#else
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
-#endif
 
 namespace brisolt {
 
@@ -28,23 +22,13 @@ void Shell::ShowItem(const QUrl& file, QWidget* owner) {
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
                            bool showMaximized) {
-#ifdef Q_OS_WIN
-  HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-  ShellExecuteW(window, reinterpret_cast<LPCWSTR>(operation.utf16()),
-                reinterpret_cast<LPCWSTR>(address.utf16()), nullptr, nullptr,
-                showMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-#else
   // The desktop picks the browser or mail program and how its window is shown.
   Q_UNUSED(owner);
   Q_UNUSED(showMaximized);
   if (operation == QLatin1String("open")) QDesktopServices::openUrl(QUrl(address));
-#endif
 }
 
 void DesktopShell::ShowItem(const QUrl& file, QWidget* owner) {
-#ifdef Q_OS_WIN
-  Shell::ShowItem(file, owner);
-#else
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     Shell::ShowItem(file, owner);
@@ -63,7 +47,6 @@ void DesktopShell::ShowItem(const QUrl& file, QWidget* owner) {
                      if (watcher->isError()) Shell::ShowItem(file, window.data());
                      watcher->deleteLater();
                    });
-#endif
 }
 
 }  // namespace brisolt

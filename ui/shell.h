@@ -18,7 +18,7 @@ class Shell {
   virtual void ShowItem(const QUrl& file, QWidget* owner);
 };
 
-// The desktop's own handler: ShellExecute on Windows, QDesktopServices elsewhere; a file is
+// The desktop's own handler: QDesktopServices opens addresses; a file is
 // shown by the freedesktop file manager where one answers on the session bus.
 class DesktopShell final : public Shell {
  public:
