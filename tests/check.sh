@@ -1,5 +1,5 @@
-# Sourced by the shell tests: a scratch folder removed at exit, and check, which counts the
-# cases that fail.
+# Sourced by the shell tests: a scratch folder removed at exit, check, which counts the cases
+# that fail, and listing.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -9,4 +9,8 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
     printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
     failures=$((failures + 1))
   fi
+}
+
+listing() {  # listing DIR: its entries on one line
+  (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
 }

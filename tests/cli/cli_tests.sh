@@ -112,12 +112,9 @@ failure_keeps_output() {
   check "unreadable entry: status" 2 "$status"
   check "unreadable entry: message" 'brisolt-convert: Cannot read "ZZ.AQD": Is a directory' "$err"
   check "earlier output untouched" "earlier" "$(tr -d '\r' <"$work/d/output.txt")"
-  check "no temporary file left" "ZZ.AQD ab.aqd output.txt" "$(cd "$work/d" && ls -A | tr '\n' ' ' | sed 's/ $//')"
+  check "no temporary file left" "ZZ.AQD ab.aqd output.txt" "$(listing "$work/d")"
 }
 
-listing() {  # listing DIR: its entries on one line
-  (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
-}
 
 names_with_control_bytes() {
   mkdir "$work/d"

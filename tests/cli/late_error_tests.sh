@@ -23,9 +23,6 @@ if ! "$late_error_fs" --late-close-error "$work/folder" "$work/mount" -s -o allo
   exit 1
 fi
 
-listing() {  # listing DIR: its entries on one line
-  (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
-}
 
 mkdir "$work/folder/d"
 printf '"ab",2,3\r\n' >"$work/folder/d/ab.aqd"
