@@ -1,8 +1,4 @@
 // brisolt-convert: the Show files and Convert commands of Brisolt, without a window.
-#include <signal.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include "brisolt_version.h"
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
+#include "cli/process.h"
 #include "cli/progress_line.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
@@ -53,16 +50,8 @@ void PrintLine(const std::string& text) {
 
 void FlushStandardOutput() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    brisolt::ThrowIoError("write", "standard output", errno);
+    brisolt::ThrowIoError("write", "standard output", brisolt::LastStreamError());
   }
-}
-
-std::string AbsoluteDirectory(const std::string& directory) {
-  char resolved[PATH_MAX];
-  if (::realpath(directory.c_str(), resolved) == nullptr) {
-    brisolt::ThrowIoError("open the directory", directory, errno);
-  }
-  return resolved;
 }
 
 brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress) {
@@ -78,7 +67,7 @@ brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress
 }
 
 int Run(const brisolt::CommandLine& line) {
-  const std::string directory = AbsoluteDirectory(line.directory);
+  const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
   views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
   views.outputName = line.outputName;
@@ -116,10 +105,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A pipe whose reader went away is a write error that names the file, not a silent end.
-  ::signal(SIGPIPE, SIG_IGN);
-  // Past the file-size limit likewise: the write fails with EFBIG and the run cleans up.
-  ::signal(SIGXFSZ, SIG_IGN);
+  brisolt::PrepareProcess();
   brisolt::CatchInterrupts();
   brisolt::CommandLine line;
   try {

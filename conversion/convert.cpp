@@ -17,7 +17,7 @@ namespace brisolt {
 namespace {
 
 std::string PathIn(const std::string& directory, const std::string& name) {
-  if (!name.empty() && name.front() == '/') return name;
+  if (IsAbsolutePath(name)) return name;
   return directory + "/" + name;
 }
 

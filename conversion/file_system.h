@@ -46,6 +46,9 @@ OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& 
 OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64_t at,
                std::size_t& got);
 
+// Whether path names a file by itself, not within a directory ("/x" here, "C:\x" on Windows).
+bool IsAbsolutePath(const std::string& path);
+
 // Calls each with the name of every entry of directory, "." and ".." too, in the order
 // the system gives them. Returns the error that stopped the listing.
 OsError ListDirectory(const std::string& directory,

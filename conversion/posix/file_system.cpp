@@ -71,6 +71,8 @@ OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64
   return {};
 }
 
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
 OsError ListDirectory(const std::string& directory,
                       const std::function<void(std::string_view name)>& each) {
   std::unique_ptr<DIR, DirectoryCloser> search(::opendir(directory.c_str()));

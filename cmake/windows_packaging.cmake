@@ -1,0 +1,1 @@
+# The Windows zip and MSI; scripts/package-windows.sh makes them.

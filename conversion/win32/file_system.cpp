@@ -1,0 +1,130 @@
+#include "conversion/file_system.h"
+
+#include <windows.h>
+
+#include <climits>
+
+#include "conversion/win32/wide_names.h"
+
+namespace brisolt {
+namespace {
+
+// Sharing that lets other programs go on reading, writing, renaming or deleting the file.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+DWORD ChunkOf(std::size_t size) {
+  return static_cast<DWORD>(size < std::size_t{0x40000000} ? size : std::size_t{0x40000000});
+}
+
+bool IsDirectory(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION found;
+  return ::GetFileInformationByHandle(file, &found) &&
+         (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A directory opens (as on Linux) and fails at its first read.
+OsError ReadFailure(HANDLE file) {
+  const OsError error = OsError::Last();
+  if (IsDirectory(file)) return OsError::Of(OsErrorKind::IsADirectory);
+  return error;
+}
+
+}  // namespace
+
+OsError OpenForReading(const std::string& path, Descriptor& file) {
+  HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return OsError::Last();
+  file = Descriptor(handle);
+  return {};
+}
+
+OsError LookAt(const Descriptor& file, FileInfo& info) {
+  const DWORD type = ::GetFileType(file.get());
+  if (type != FILE_TYPE_DISK) {
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return OsError::Last();
+    info = FileInfo{};
+    info.identity.file = reinterpret_cast<std::uintptr_t>(file.get());
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION found;
+  if (!::GetFileInformationByHandle(file.get(), &found)) return OsError::Last();
+  info.identity.volume = found.dwVolumeSerialNumber;
+  info.identity.file = (std::uint64_t{found.nFileIndexHigh} << 32) | found.nFileIndexLow;
+  info.type =
+      (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Directory : FileType::Regular;
+  info.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+  return {};
+}
+
+OsError LookAt(const std::string& path, FileInfo& info) {
+  Descriptor file(::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return OsError::Last();
+  return LookAt(file, info);
+}
+
+OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
+  DWORD n = 0;
+  if (!::ReadFile(file.get(), into, ChunkOf(size), &n, nullptr)) {
+    // The writer of a pipe has gone: its end.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) {
+      got = 0;
+      return {};
+    }
+    return ReadFailure(file.get());
+  }
+  got = n;
+  return {};
+}
+
+OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64_t at,
+               std::size_t& got) {
+  // A read at an offset moves the position of a handle opened for plain reads: it goes back.
+  LARGE_INTEGER position = {};
+  const LARGE_INTEGER zero = {};
+  const bool kept = ::SetFilePointerEx(file.get(), zero, &position, FILE_CURRENT);
+  OVERLAPPED where = {};
+  where.Offset = static_cast<DWORD>(at);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD n = 0;
+  const bool read = ::ReadFile(file.get(), into, ChunkOf(size), &n, &where);
+  const OsError error =
+      read || ::GetLastError() == ERROR_HANDLE_EOF ? OsError() : ReadFailure(file.get());
+  if (kept) ::SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN);
+  got = read ? n : 0;
+  return error;
+}
+
+// "C:\x", "C:/x", "\\server\share" and "\x" (the current drive's root) name a file by
+// themselves; "C:x" is relative to a drive's current folder, which the library does not use.
+bool IsAbsolutePath(const std::string& path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (!path.empty() && separator(path[0])) return true;
+  return path.size() >= 3 && path[1] == ':' && separator(path[2]);
+}
+
+OsError ListDirectory(const std::string& directory,
+                      const std::function<void(std::string_view name)>& each) {
+  std::wstring pattern = SystemPath(directory);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // Every name, checked by the caller: the system's own "*.aqd" also matches through the
+  // generated short names ("x.aqdx" is "X~1.AQD").
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    const OsError error = OsError::Last();
+    return error.code() == ERROR_FILE_NOT_FOUND ? OsError() : error;
+  }
+  OsError error;
+  do {
+    each(Narrow(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) error = OsError::Last();
+  ::FindClose(search);
+  return error;
+}
+
+}  // namespace brisolt
