@@ -3,10 +3,13 @@ build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fo
   pkgconf libxcb1-dev libwayland-dev)
 # The package's dependencies come from dpkg-shlibdeps (dpkg-dev).
 package_packages=("${build_packages[@]}" dpkg-dev)
+# The Windows programs: cross-built with mingw-w64 and GoogleTest's sources, tested under wine
+# (64-bit only), packed as a zip and an MSI (wixl); the tests make their large inputs with mawk.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip mawk)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the late
 # write error test (a FUSE file system of its own); the access list test (setfacl, setfattr).
 test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
   desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi
   openbox x11-utils util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr
-  g++-mingw-w64-x86-64-posix)
+  "${windows_packages[@]}")

@@ -50,6 +50,7 @@ stage "Build" bash "$root/scripts/build.sh"
 stage "Tests" run_ctest "$root/build"
 stage "brisolt-convert killed at random moments" \
   bash "$root/tests/cli/kill_test.sh" "$root/build/brisolt-convert" "$root"
+stage "Windows build and tests under wine" bash "$root/scripts/test-windows.sh"
 stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer" \
   env BRISOLT_BUILD_DIR="$root/build-sanitize" bash "$root/scripts/build.sh" \
   -DBRISOLT_SANITIZE=address,undefined -DBRISOLT_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -79,6 +79,10 @@ std::string OsError::Text() const {
          (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
+  // Where the system has no words for it (wine), those that Windows has.
+  if (text.empty() && code_ == kDirectoryNotSupported) {
+    text = "An operation is not supported on a directory";
+  }
   if (text.empty()) text = "Windows error " + std::to_string(code_);
   return text;
 }

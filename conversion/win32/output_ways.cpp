@@ -29,12 +29,12 @@ OVERLAPPED At(std::uint64_t offset) {
   return where;
 }
 
-// Writes all of bytes, at offset where the handle is a file, else where the device is.
-DWORD WriteAll(HANDLE file, std::string_view bytes, const std::uint64_t* offset,
-               const std::function<bool()>& stop = {}) {
+// Writes all of bytes, at offset where the handle is a file, else where the device is. The
+// writes here wait until done, so there is no moment to ask whether to stop: a pipe that
+// takes nothing is left by a second Ctrl+C, which ends the process.
+DWORD WriteAll(HANDLE file, std::string_view bytes, const std::uint64_t* offset) {
   std::uint64_t at = offset != nullptr ? *offset : 0;
   while (!bytes.empty()) {
-    if (stop && stop()) return ERROR_CANCELLED;
     OVERLAPPED where = At(at);
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data(), ChunkOf(bytes.size()), &written,
@@ -83,8 +83,8 @@ class Win32Way : public OutputWay {
  public:
   HANDLE handle() const { return file_.get(); }
 
-  OsError Write(std::string_view bytes, const std::function<bool()>& stop) override {
-    const DWORD error = WriteAll(handle(), bytes, atOffsets_ ? &written_ : nullptr, stop);
+  OsError Write(std::string_view bytes, const std::function<bool()>&) override {
+    const DWORD error = WriteAll(handle(), bytes, atOffsets_ ? &written_ : nullptr);
     if (error != ERROR_SUCCESS) return OsError::FromCode(static_cast<int>(error));
     written_ += bytes.size();
     return {};
@@ -137,14 +137,10 @@ class NewFile : public Win32Way {
     if (replaced != nullptr) KeepWhoMayUseIt(*replaced);
   }
 
-  Descriptor OpenForReadingBack() const override {
-    HANDLE copy = nullptr;
-    if (!::DuplicateHandle(::GetCurrentProcess(), handle(), ::GetCurrentProcess(), &copy, 0, FALSE,
-                           DUPLICATE_SAME_ACCESS)) {
-      return {};
-    }
-    return Descriptor(copy);
-  }
+  // No handle is lent out for reading back: one that outlives the run would keep a failed
+  // run's file under its temporary name, and keep other programs that share no deletion
+  // from opening the output. The results are kept as they are made instead.
+  Descriptor OpenForReadingBack() const override { return {}; }
 
   // A file being replaced needs its successor safely on disk before the switch; a new
   // output lost in a crash is made again from the untouched inputs.
@@ -159,7 +155,7 @@ class NewFile : public Win32Way {
     if (!RenameOverTarget()) {
       const OsError error = OsError::Last();
       SetDeleteMark(handle(), true);
-      if (error.code() == ERROR_SHARING_VIOLATION) ThrowHeldOpen(name_);
+      if (error.code() == ERROR_SHARING_VIOLATION || HeldOpenElsewhere(error)) ThrowHeldOpen(name_);
       Throw(replaces_ ? "replace" : "create", error);
     }
     const OsError ignored = file_.Close();
@@ -190,6 +186,15 @@ class NewFile : public Win32Way {
         ThrowLast("create");
       }
     }
+  }
+
+  // Without the rename of POSIX, a name that another program holds open, even with
+  // share-delete, is refused as if access were denied; the output itself may be deleted.
+  bool HeldOpenElsewhere(const OsError& error) const {
+    if (!replaces_ || error.code() != ERROR_ACCESS_DENIED) return false;
+    Descriptor old(::CreateFileW(target_.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return old.valid();
   }
 
   // Replacing a name that another program holds open with share-delete works with the

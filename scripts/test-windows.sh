@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and runs their tests under wine: the
+# library's tests and brisolt-convert.exe end to end (ctest in build-windows/), its outputs
+# against the Linux build's on random folders, and the zip and the MSI installed, run and
+# removed again. Needs the Linux build/ for the comparison (made if missing).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BRISOLT_WINDOWS_BUILD_DIR:-$root/build-windows}
+
+bash "$root/scripts/build-windows.sh"
+[ -x "$root/build/brisolt-convert" ] || bash "$root/scripts/build.sh" -DBRISOLT_BUILD_UI=OFF
+
+# One prefix of its own in the build folder; no downloads of Mono or Gecko on its first start.
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+# A wineserver that stays, started before ctest: wine's background processes would otherwise
+# inherit ctest's pipes and keep it waiting.
+wineserver -p 2>/dev/null || true  # or one is running already
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+trap 'wineserver -k || true' EXIT
+
+(cd "$build" && ctest -j2 --output-on-failure)
+bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
+  "$build/brisolt-convert.exe" "$root/examples" 200

@@ -1,0 +1,20 @@
+// hold_open FILE READY: holds FILE open for reading as a spreadsheet does, sharing reading
+// and writing but not deletion, and makes READY once it does; lets go when READY is gone
+// (or after a minute).
+#include <windows.h>
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) return 2;
+  HANDLE held = ::CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return 1;
+  HANDLE ready =
+      ::CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (ready == INVALID_HANDLE_VALUE) return 1;
+  ::CloseHandle(ready);
+  for (int i = 0; i < 1200 && ::GetFileAttributesW(argv[2]) != INVALID_FILE_ATTRIBUTES; ++i) {
+    ::Sleep(50);
+  }
+  ::CloseHandle(held);
+  return 0;
+}
