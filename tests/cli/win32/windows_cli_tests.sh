@@ -154,6 +154,34 @@ held_open() {
   check "once let go, replaced" "0 AB,D,,,,,,\"AB\",2,3" "$status $(tr -d '\r' <"$work/d/output.txt")"
 }
 
+# A folder that takes no new file (immutable, which binds root too) around an output that
+# may be written: it is filled in place, and a second run waits for the first.
+filled_in_place() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'an old output, longer than the new one\r\n' >"$work/d/output.txt"
+  chattr +i "$work/d" || { check "chattr +i (root, ext4)" done failed; return; }
+  trap 'chattr -i "$work/d"; rm -rf "$work"' EXIT
+  run "$work/d"
+  check "status" 0 "$status"
+  check "filled in place and cut to size" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
+  check "nothing else" "ab.aqd output.txt" "$(listing "$work/d")"
+
+  wine "$hold_open" "$(windows_path "$work/d")\\output.txt" "$(windows_path "$work")\\ready" lock </dev/null &
+  local holder=$!
+  for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
+  wine "$convert" -o output.txt "$work/d" >/dev/null 2>"$work/stderr" </dev/null &
+  local waiting=$!
+  for _ in $(seq 200); do [ -s "$work/stderr" ] && break; sleep 0.05; done
+  check "a run that waits says so" "brisolt-convert: Waiting for another run to finish writing the output" \
+    "$(cat "$work/stderr")"
+  rm -f "$work/ready"
+  wait "$holder"
+  wait "$waiting"
+  check "then fills it" "0" "$?"
+  chattr -i "$work/d"
+}
+
 devices() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
