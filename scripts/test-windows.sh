@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISOLT_WINDOWS_BUILD_DIR:-$root/build-windows}
 
-bash "$root/scripts/build-windows.sh"
+bash "$root/scripts/package-windows.sh"
 [ -x "$root/build/brisolt-convert" ] || bash "$root/scripts/build.sh" -DBRISOLT_BUILD_UI=OFF
 
 # One prefix of its own in the build folder; no downloads of Mono or Gecko on its first start.
@@ -22,3 +22,5 @@ trap 'wineserver -k || true' EXIT
 (cd "$build" && ctest -j2 --output-on-failure)
 bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
   "$build/brisolt-convert.exe" "$root/examples" 200
+name=$(cat "$build/packaging/package-name")
+bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples"

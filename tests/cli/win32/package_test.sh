@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Windows packages: package_test.sh ZIP MSI EXAMPLES_DIR, under the wine prefix of
+# $WINEPREFIX. The zip holds the program, the README and the licence; the MSI installs
+# silently into Program Files, the installed program converts the examples, and it is
+# removed again without a trace.
+set -u
+zip=$1
+msi=$2
+examples=$3
+
+source "$(dirname "$0")/../../check.sh"
+
+base=$(basename "$zip" .zip)
+check "the zip's files" "$base/ $base/LICENCE.txt $base/README.txt $base/brisolt-convert.exe" \
+  "$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+
+installed="$WINEPREFIX/drive_c/Program Files/Brisolt"
+rm -rf "$installed"
+wine msiexec /i "$(winepath -w "$msi")" /qn </dev/null
+check "installed: msiexec status" 0 "$?"
+check "installed: among the installed programs" "yes" \
+  "$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null </dev/null |
+    grep -qi 'Brisolt' && echo yes)"
+check "installed files" "LICENCE.txt README.txt brisolt-convert.exe" "$(listing "$installed")"
+cp -r "$examples" "$work/data"
+wine "C:\\Program Files\\Brisolt\\brisolt-convert.exe" "$(winepath -w "$work/data")" \
+  >"$work/stdout" 2>&1 </dev/null
+check "the installed program: status" 1 "$?"
+check "the installed program: stdout" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' \
+  "$(cat "$work/stdout")"
+check "the installed program: output lines" 7 "$(wc -l <"$work/data/output.txt")"
+
+wine msiexec /x "$(winepath -w "$msi")" /qn </dev/null
+check "removed: msiexec status" 0 "$?"
+check "removed: nothing left in Program Files" "absent" "$([ -e "$installed" ] && echo present || echo absent)"
+check "removed: no entry among the installed programs" "" \
+  "$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null </dev/null |
+    grep -i brisolt)"
+
+if [ "$failures" -eq 0 ]; then echo "packages: passed"; else exit 1; fi
