@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The library's system layer is the seam for a second platform: every header of the library
 # compiles for Windows (MinGW-w64, syntax only), and no file of it outside conversion/posix/
-# includes a system header.
+# and conversion/win32/ includes a system header.
 # Usage: system_layer_test.sh SOURCE_ROOT
 set -uo pipefail
 root=$1
@@ -25,13 +25,13 @@ for header in "$root"/conversion/*.h; do
   fi
 done
 
-pattern='#include <(unistd|fcntl|dirent|poll|signal|pthread)\.h>|#include <(sys|linux|acl)/'
+pattern='#include <(unistd|fcntl|dirent|poll|signal|pthread|windows|aclapi|sddl|io)\.h>|#include <(sys|linux|acl)/'
 while IFS= read -r file; do
   case ${file#"$root"/} in
-    conversion/posix/*) ;;
-    *) echo "FAIL: ${file#"$root"/} includes a system header outside conversion/posix/" >&2; status=1 ;;
+    conversion/posix/* | conversion/win32/*) ;;
+    *) echo "FAIL: ${file#"$root"/} includes a system header outside the platform folders" >&2; status=1 ;;
   esac
 done < <(grep -l -E "$pattern" -r "$root/conversion")
 
-[ "$status" -eq 0 ] && echo "every header of the library compiles with $compiler; system headers only in conversion/posix/"
+[ "$status" -eq 0 ] && echo "every header of the library compiles with $compiler; system headers only in conversion/posix/ and conversion/win32/"
 exit "$status"
