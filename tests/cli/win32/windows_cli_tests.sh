@@ -73,6 +73,19 @@ exit_statuses_and_messages() {
     "$err"
 }
 
+# The summary goes out before the output is put in place: when it cannot, the old output stays.
+stdout_failure_keeps_output() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'old\r\n' >"$work/d/output.txt"
+  wine "$convert" "$work/d" >/dev/full 2>"$work/stderr" </dev/null
+  check "status" 2 "$?"
+  check "message, in the system's words for a full disk" \
+    'brisolt-convert: Cannot write "standard output": Disk full' "$(cat "$work/stderr")"
+  check "the old output" "old" "$(tr -d '\r' <"$work/d/output.txt")"
+  check "nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
+}
+
 options_and_usage() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
@@ -217,6 +230,16 @@ killed_in_a_large_run() {
   sleep 0.5  # wineserver closes the killed process's handles
   check "nothing left" "0" "$(ls -A "$work/big" | grep -c '^\.brisolt-')"
   check "the old output whole" "old" "$(tr -d '\r' <"$work/big/output.txt")"
+}
+
+# The line rewritten in place on stderr, and erased at the end.
+progress_line() {
+  make_large_set
+  run --progress "$work/big"
+  check "status" 0 "$status"
+  check "a line of files and megabytes" "yes" \
+    "$(grep -q $'\r0/6 files, 0.0/' "$work/stderr" && echo yes)"
+  check "erased at the end" "" "$(tr '\r' '\n' <"$work/stderr" | tail -1 | tr -d ' ')"
 }
 
 # wine hands SIGINT to the console's Ctrl+C handler.
