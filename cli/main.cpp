@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
+#include "cli/standard_output.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -46,14 +49,36 @@ constexpr char kUsage[] =
     "was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal (the shell shows\n"
     "129, 130 or 143) and an earlier output is left as it was.\n";
 
+// Where the report goes: standard output, unless the results go there.
+std::FILE* report = stdout;
+
 void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+  std::fwrite(text.data(), 1, text.size(), report);
+  std::fputc('\n', report);
 }
 
-void FlushStandardOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    brisolt::ThrowIoError("write", "standard output", errno);
+void Flush(std::FILE* stream, const char* name) {
+  if (std::fflush(stream) != 0 || std::ferror(stream)) brisolt::ThrowIoError("write", name, errno);
+}
+
+void FlushStandardOutput() { Flush(stdout, "standard output"); }
+
+// The output as the library is given it, and as messages call it: the name the user typed,
+// or "standard output".
+std::string outputPath;
+std::string outputShownName;
+
+std::string OutputShownName(const brisolt::CommandLine& line) {
+  return line.ToStandardOutput() ? "standard output" : line.outputName;
+}
+
+// A relative -o is taken from the current directory, as shell tools take their file names.
+std::string OutputPath(const brisolt::CommandLine& line) {
+  if (!line.outputGiven) return line.outputName;  // in DIRECTORY
+  try {
+    return std::filesystem::absolute(line.outputName).string();
+  } catch (const std::filesystem::filesystem_error& error) {
+    brisolt::ThrowIoError("create", line.outputName, error.code().value());
   }
 }
 
@@ -81,29 +106,53 @@ int Run(const brisolt::CommandLine& line) {
   const std::string directory = AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
   views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
-  views.outputName = line.outputName;
+  std::optional<brisolt::StandardOutputRelay> relay;
+  if (line.ToStandardOutput()) {
+    relay.emplace();
+    views.outputName = relay->path();
+    report = stderr;
+  } else {
+    views.outputName = OutputPath(line);
+  }
+  outputPath = views.outputName;
 
   brisolt::ShowFiles(views, directory);
   PrintLine(views.countDisplay);
   brisolt::ProgressLine progress(ProgressMode(line.progress), stderr);
-  // The summary is out before the output is put in place: an output that cannot be told
-  // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-  brisolt::Convert(views, directory, &progress, [&views, &progress] {
-    progress.Erase();
-    // A signal from here on is let go by: the run either stops now or puts its output in place.
-    brisolt::IgnoreInterrupts();
-    if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
-    for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
-    PrintLine(views.statusText);
-    FlushStandardOutput();
-  });
+  if (relay) progress.StopAlsoWhen([&relay] { return relay->Failed(); });
+  try {
+    // The summary is out before the output is put in place: an output that cannot be told
+    // about is discarded, so that exit status 2 always leaves an earlier output as it was.
+    brisolt::Convert(views, directory, &progress, [&views, &progress, &relay] {
+      progress.Erase();
+      // A signal from here on is let go by: the run either stops now or puts its output in
+      // place. Standard output has nothing to put in place, and is still stopped by one.
+      if (!relay) brisolt::IgnoreInterrupts();
+      if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
+      for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
+      PrintLine(views.statusText);
+      if (relay) {
+        Flush(stderr, "standard error");
+      } else {
+        FlushStandardOutput();
+      }
+    });
+    if (relay) relay->Finish([] { return brisolt::InterruptCaught() != 0; });
+  } catch (...) {
+    // Standard output's own failure is what stopped the run; its reader leaving ends it quietly.
+    if (relay && !brisolt::InterruptCaught()) relay->EndIfFailed();
+    throw;
+  }
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
 // Names in messages are quoted as the failed files are listed, so that no byte of a name
 // reaches the terminal as a control.
 std::string Shown(const brisolt::ConversionError& error) {
-  return error.Shown(brisolt::ShownInMessage);
+  return error.Shown([](const std::string& name) {
+    return brisolt::ShownInMessage(!outputPath.empty() && name == outputPath ? outputShownName
+                                                                             : name);
+  });
 }
 
 int Fail(const std::string& message) {
@@ -127,6 +176,7 @@ int main(int argc, char** argv) {
   } catch (const brisolt::ConversionError& error) {
     return Fail(Shown(error) + "\nTry 'brisolt-convert --help' for more information.");
   }
+  outputShownName = OutputShownName(line);
   try {
     int status = kAllPassed;
     switch (line.action) {
@@ -147,7 +197,7 @@ int main(int argc, char** argv) {
     return Fail(Shown(error));
   } catch (const std::bad_alloc&) {
     // Short of memory outside the run itself (the listing): no file is being read.
-    return Fail(Shown(brisolt::NotEnoughMemory(line.outputName)));
+    return Fail(Shown(brisolt::NotEnoughMemory(outputShownName)));
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

@@ -55,7 +55,9 @@ void ProgressLine::Progress(const ConvertProgress& progress) {
   if (width > shownWidth_) shownWidth_ = width;
 }
 
-bool ProgressLine::CancelRequested() { return InterruptCaught() != 0; }
+bool ProgressLine::CancelRequested() {
+  return InterruptCaught() != 0 || (alsoStop_ && alsoStop_());
+}
 
 void ProgressLine::Waiting(const std::string& why) {
   Erase();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "conversion/convert_observer.h"
@@ -28,6 +29,9 @@ class ProgressLine final : public ConvertObserver {
 
   void Erase();
 
+  // The run is stopped when stop says so, as after an interrupt.
+  void StopAlsoWhen(std::function<bool()> stop) { alsoStop_ = std::move(stop); }
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -37,6 +41,7 @@ class ProgressLine final : public ConvertObserver {
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastShown_;
   std::size_t shownWidth_ = 0;
+  std::function<bool()> alsoStop_;
 };
 
 // The text of the line, for a run that has taken seconds so far.
