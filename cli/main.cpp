@@ -29,25 +29,29 @@ constexpr int kCommandFailed = 2;
 
 constexpr char kUsage[] =
     "Usage: brisolt-convert [-o NAME] [DIRECTORY]\n"
-    "Converts the \".aqd\" files of DIRECTORY (default: the current directory) into one\n"
-    "output file, as the Brisolt window does with Show files and Convert.\n"
+    "Converts the \".aqd\" files of DIRECTORY (default: the current directory) into\n"
+    "one output file, as the Brisolt window does with Show files and Convert.\n"
     "\n"
-    "  -o, --output NAME  output file, relative to DIRECTORY (default: output.txt)\n"
-    "      --progress     show how far the run has come on stderr from the start (by\n"
-    "                     default only on a terminal, once the run has taken a second)\n"
+    "  -o, --output NAME  the output file (default: output.txt in DIRECTORY); a\n"
+    "                     relative NAME is taken from the current directory, and -\n"
+    "                     is standard output, with the report on standard error\n"
+    "      --progress     show how far the run has come on stderr from the start\n"
+    "                     (by default only on a terminal, after the first second)\n"
     "      --no-progress  never show it\n"
     "  -h, --help         show this help and exit\n"
     "  -v, --version      show the version and exit\n"
     "\n"
-    "Prints the number of files, the files that failed the first-record check (one a\n"
-    "line) and the status. A name holding control bytes (a newline, ESC), bytes that\n"
-    "are not UTF-8 or bidirectional overrides is printed, there and in error messages,\n"
-    "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other names in\n"
-    "messages stand in double quotes.\n"
-    "Exit status: 0 when every file passed the check, 1 when some failed it (the output\n"
-    "is still written), 2 when the command failed; then an earlier output is left as it\n"
-    "was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal (the shell shows\n"
-    "129, 130 or 143) and an earlier output is left as it was.\n";
+    "Prints the number of files, the files that failed the first-record check (one\n"
+    "a line) and the status. A name holding control bytes (a newline, ESC), bytes\n"
+    "that are not UTF-8 or bidirectional overrides is printed, there and in error\n"
+    "messages, quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other\n"
+    "names in messages stand in double quotes.\n"
+    "Exit status: 0 when every file passed the check, 1 when some failed it (the\n"
+    "output is still written), 2 when the command failed; then an earlier output is\n"
+    "left as it was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal\n"
+    "(the shell shows 129, 130 or 143) and an earlier output is left as it was.\n"
+    "With -o -, a reader of standard output that leaves ends it quietly, as SIGPIPE\n"
+    "ends a filter (the shell shows 141).\n";
 
 // Where the report goes: standard output, unless the results go there.
 std::FILE* report = stdout;

@@ -80,6 +80,7 @@ options_and_usage() {
   run --help
   check "--help: status" 0 "$status"
   case $out in "Usage: brisolt-convert [-o NAME] [DIRECTORY]"*) ;; *) check "--help: usage line" usage "$out" ;; esac
+  check "--help: every line under 80 columns" "" "$(awk 'length > 79' "$work/stdout")"
   for option in --version -v; do
     run $option
     check "$option" "0 brisolt-convert 1.05 beta" "$status $out"
