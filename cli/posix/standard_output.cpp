@@ -1,6 +1,7 @@
 #include "cli/standard_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,11 +32,21 @@ struct StandardOutputRelay::Shared {
 
 namespace {
 
+// Whether a failed write to standard output is to be tried again: interrupted, or a standard
+// output that another process made non-blocking, waited on.
+bool TryAgain(int error) {
+  if (error == EINTR) return true;
+  if (error != EAGAIN && error != EWOULDBLOCK) return false;
+  pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+  ::poll(&ready, 1, -1);
+  return true;
+}
+
 // Returns 0, or the errno of the write that failed.
 int WriteAllOut(const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && TryAgain(errno)) continue;
     if (written < 0) return errno;
     bytes += written;
     size -= static_cast<std::size_t>(written);
@@ -43,18 +54,37 @@ int WriteAllOut(const char* bytes, std::size_t size) {
   return 0;
 }
 
+// Moves what the pipe holds to standard output in the kernel, as a pipe or plain file takes it;
+// returns the bytes moved (0 at the end), -1 with errno set, or -2 where it cannot be spliced.
+ssize_t Splice(int from) {
+  for (;;) {
+    const ssize_t moved = ::splice(from, nullptr, STDOUT_FILENO, nullptr, 1 << 20, SPLICE_F_MOVE);
+    if (moved >= 0) return moved;
+    if (TryAgain(errno)) continue;
+    // A terminal, a file opened for appending: copied through here instead.
+    if (errno == EINVAL || errno == ENOSYS) return -2;
+    return -1;
+  }
+}
+
 }  // namespace
 
 void StandardOutputRelay::Relay(const std::shared_ptr<Shared>& shared) {
-  std::vector<char> block(256 * 1024);
   int error = 0;
-  for (;;) {
-    const ssize_t got = ::read(shared->readEnd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    error = WriteAllOut(block.data(), static_cast<std::size_t>(got));
-    if (error != 0) break;
+  ssize_t moved;
+  while ((moved = Splice(shared->readEnd)) > 0) {
+  }
+  if (moved == -1) error = errno;
+  if (moved == -2) {
+    std::vector<char> block(256 * 1024);
+    for (;;) {
+      const ssize_t got = ::read(shared->readEnd, block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = errno;
+      if (got <= 0) break;
+      error = WriteAllOut(block.data(), static_cast<std::size_t>(got));
+      if (error != 0) break;
+    }
   }
   if (error != 0) {
     shared->error = error;
