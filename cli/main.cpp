@@ -17,6 +17,7 @@
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/standard_output.h"
+#include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -122,31 +123,46 @@ int Run(const brisolt::CommandLine& line) {
 
   brisolt::ShowFiles(views, directory);
   PrintLine(views.countDisplay);
-  brisolt::ProgressLine progress(ProgressMode(line.progress), stderr);
-  if (relay) progress.StopAlsoWhen([&relay] { return relay->Failed(); });
-  try {
+  // Results on the terminal that the line is shown on would break into it.
+  const bool resultsOnTerminal = relay && brisolt::IsTerminal(stdout);
+  brisolt::ProgressLine progress(
+      resultsOnTerminal && line.progress == brisolt::CommandLine::Progress::Auto
+          ? brisolt::ProgressLine::Mode::Never
+          : ProgressMode(line.progress),
+      stderr);
+  const auto printSummary = [&views] {
+    for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
+    PrintLine(views.statusText);
+  };
+  if (!relay) {
     // The summary is out before the output is put in place: an output that cannot be told
     // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-    brisolt::Convert(views, directory, &progress, [&views, &progress, &relay] {
+    brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
       progress.Erase();
       // A signal from here on is let go by: the run either stops now or puts its output in
-      // place. Standard output has nothing to put in place, and is still stopped by one.
-      if (!relay) brisolt::IgnoreInterrupts();
+      // place.
+      brisolt::IgnoreInterrupts();
       if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
-      for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
-      PrintLine(views.statusText);
-      if (relay) {
-        Flush(stderr, "standard error");
-      } else {
-        FlushStandardOutput();
-      }
+      printSummary();
+      FlushStandardOutput();
     });
-    if (relay) relay->Finish([] { return brisolt::InterruptCaught() != 0; });
+    return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
+  }
+  // Standard output has nothing to put in place: a signal stops the run to the end, and the
+  // summary follows the results.
+  progress.StopAlsoWhen([&relay] { return relay->Failed(); });
+  try {
+    brisolt::Convert(views, directory, &progress);
+    progress.Erase();
+    relay->Finish([] { return brisolt::InterruptCaught() != 0; });
   } catch (...) {
     // Standard output's own failure is what stopped the run; its reader leaving ends it quietly.
-    if (relay && !brisolt::InterruptCaught()) relay->EndIfFailed();
+    if (!brisolt::InterruptCaught()) relay->EndIfFailed();
     throw;
   }
+  if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
+  printSummary();
+  Flush(stderr, "standard error");
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 

@@ -175,6 +175,20 @@ standard_output() {
   check "reader gone: statuses" "141 0" "${PIPESTATUS[*]}"
   check "reader gone: no message" '2 ".aqd" files' "$(cat "$work/stderr")"
   check "reader gone: what it read" "$(head -c 100 "$work/whole")" "$(cat "$work/head")"
+  # A reader that stops reading: Ctrl+C still stops the run.
+  mkfifo "$work/stalled.fifo"
+  exec 3<>"$work/stalled.fifo"  # held open here, never read
+  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" &
+  local pid=$!
+  sleep 0.5
+  kill -INT $pid
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+  kill -KILL $pid 2>/dev/null && check "stalled reader: the run stopped" yes no
+  wait $pid
+  check "stalled reader: status" 130 "$?"
+  check "stalled reader: message" $'2 ".aqd" files\nbrisolt-convert: Interrupted' "$(cat "$work/stderr")"
+  exec 3>&-
   # Any other pipe is still told of.
   mkfifo "$work/out.fifo"
   head -c 10 "$work/out.fifo" >/dev/null &
