@@ -122,6 +122,16 @@ int Run(const brisolt::CommandLine& line) {
   outputPath = views.outputName;
 
   brisolt::ShowFiles(views, directory);
+  if (relay) {
+    // Appended to while it is read, an input would grow without end.
+    for (const brisolt::FileListEntry& entry : views.fileList) {
+      if (!entry.nameOnDisk.empty() &&
+          brisolt::StandardOutputRelay::IsFile(directory + "/" + entry.nameOnDisk)) {
+        throw brisolt::ConversionError(
+            {"The output ", brisolt::Named{views.outputName}, " is one of the files to convert"});
+      }
+    }
+  }
   PrintLine(views.countDisplay);
   // Results on the terminal that the line is shown on would break into it.
   const bool resultsOnTerminal = relay && brisolt::IsTerminal(stdout);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -111,18 +112,21 @@ StandardOutputRelay::StandardOutputRelay() : shared_(std::make_shared<Shared>())
 
 StandardOutputRelay::~StandardOutputRelay() {
   CloseWriteEnd();
-  bool done;
-  {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    done = shared_->done;
-  }
   // A reader that has stopped reading must not hold up the end of a failed run: the thread
   // keeps what it uses and ends with the process.
-  if (done) {
+  if (WaitDone()) {
     shared_->thread.join();
   } else {
     shared_->thread.detach();
   }
+}
+
+bool StandardOutputRelay::IsFile(const std::string& path) {
+  struct stat output;
+  struct stat file;
+  return ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) &&
+         ::stat(path.c_str(), &file) == 0 && file.st_dev == output.st_dev &&
+         file.st_ino == output.st_ino;
 }
 
 bool StandardOutputRelay::Failed() const { return shared_->failed; }

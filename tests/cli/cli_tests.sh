@@ -157,6 +157,12 @@ standard_output() {
   check "followed: bytes" $'AB,D,,,,,,"AB",2,3\r\nafter\r' "$(cat "$work/followed")"
 
   run -o - "$work/d" >/dev/full
+  cp "$work/d/ab.aqd" "$work/ab.before"
+  "$convert" -o - "$work/d" >>"$work/d/ab.aqd" 2>"$work/stderr"
+  check "appended to an input: status" 2 "$?"
+  check "appended to an input: message" \
+    'brisolt-convert: The output "standard output" is one of the files to convert' "$(cat "$work/stderr")"
+  cmp -s "$work/ab.before" "$work/d/ab.aqd" || check "appended to an input: it is untouched" same changed
   "$convert" -o - "$work/d" >/dev/full 2>"$work/stderr"
   check "full disk: status" 2 "$?"
   # The report may be cut short: the run stops once standard output fails.
