@@ -76,6 +76,16 @@ void StandardOutputRelay::Relay(const std::shared_ptr<Shared>& shared) {
   while ((moved = Splice(shared->readEnd)) > 0) {
   }
   if (moved == -1) error = errno;
+  if (error == EPIPE) {
+    // splice looks at the reader before the data: a reader gone after taking every byte is
+    // no failure, as it would not be for write.
+    char byte;
+    ssize_t more;
+    do {
+      more = ::read(shared->readEnd, &byte, 1);
+    } while (more < 0 && errno == EINTR);
+    if (more == 0) error = 0;
+  }
   if (moved == -2) {
     std::vector<char> block(256 * 1024);
     for (;;) {

@@ -174,6 +174,14 @@ standard_output() {
   check "closed: message" 'brisolt-convert: Cannot write "standard output": Bad file descriptor' \
     "$(cat "$work/stderr")"
 
+  # A reader that leaves once it has every byte is no failure, as for any filter.
+  local statuses
+  for _ in $(seq 10); do
+    "$convert" -o - "$work/d" 2>"$work/stderr" | head -c 5 >/dev/null
+    statuses="${PIPESTATUS[*]} $(cat "$work/stderr")"
+    [ "$statuses" = "1 0 $report" ] || break
+  done
+  check "reader gone after the last byte: statuses and report" "1 0 $report" "$statuses"
   # A reader that leaves early ends the run quietly, as SIGPIPE ends a filter.
   for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
   "$convert" -o "$work/whole" "$work/d" >/dev/null
