@@ -79,7 +79,7 @@ std::string OutputShownName(const brisolt::CommandLine& line) {
 
 // A relative -o is taken from the current directory, as shell tools take their file names.
 std::string OutputPath(const brisolt::CommandLine& line) {
-  if (!line.outputGiven) return line.outputName;  // in DIRECTORY
+  if (!line.outputGiven || line.outputName.empty()) return line.outputName;  // in DIRECTORY
   try {
     return std::filesystem::absolute(line.outputName).string();
   } catch (const std::filesystem::filesystem_error& error) {

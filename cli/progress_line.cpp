@@ -82,9 +82,12 @@ void ProgressLine::Write(const std::string& text) {
     // a terminal that rewraps its lines when it narrows, the rows that line was cut into.
     std::fprintf(stream_, "\r%s\033[J\r", text.c_str());
   } else {
-    // Spaces cover what a longer line before left; the cursor stays at the start.
+    // Spaces cover what a longer line before left, as far as the terminal is wide; the
+    // cursor stays at the start.
+    const std::size_t cover =
+        columns_ > 0 ? std::min(shownWidth_, static_cast<std::size_t>(columns_ - 1)) : shownWidth_;
     std::fprintf(stream_, "\r%s%*s\r", text.c_str(),
-                 static_cast<int>(shownWidth_ > text.size() ? shownWidth_ - text.size() : 0), "");
+                 static_cast<int>(cover > text.size() ? cover - text.size() : 0), "");
   }
   std::fflush(stream_);
   shownWidth_ = std::max(shownWidth_, text.size());

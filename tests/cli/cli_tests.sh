@@ -124,6 +124,8 @@ output_from_current_directory() {
   run -o "$work/shell/absolute.csv" "$work/d"
   [ -f "$work/shell/absolute.csv" ] || check "an absolute -o" present missing
   # Messages name the output as it was typed.
+  run -o '' ../d
+  check "-o '': message" 'brisolt-convert: No output file name given' "$err"
   run -o /dev/full ../d
   check "-o /dev/full: message" 'brisolt-convert: Cannot write "/dev/full": No space left on device' "$err"
   chmod 555 sub
