@@ -88,6 +88,22 @@ extracted_converter() {
   check "--version" "brisolt-convert $version" "$("$work/root/usr/bin/brisolt-convert" --version)"
 }
 
+# The licence of LICENSE, word for word, in the package's copyright file and the metainfo.
+licence() {
+  dpkg-deb -x "$deb" "$work/root"
+  local copyright=$work/root/usr/share/doc/brisolt/copyright
+  check "copyright: licence name" "License: Expat" "$(grep -m1 '^License:' "$copyright")"
+  check "copyright: holder" "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" \
+    "$(grep -m1 '^Copyright:' "$copyright")"
+  check "copyright: the text of LICENSE" "$(sed -n '/^Permission/,$p' "$source/LICENSE")" \
+    "$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+      "$copyright" | sed 's/^ //; s/^\.$//')"
+  check "LICENSE is the MIT licence" "MIT License" "$(head -n1 "$source/LICENSE")"
+  check "metainfo: project_license" "<project_license>MIT</project_license>" \
+    "$(grep -o '<project_license>.*</project_license>' \
+      "$work/root/usr/share/metainfo/org.example.Brisolt.metainfo.xml")"
+}
+
 man_pages_render() {
   for page in brisolt brisolt-convert; do
     local file=$build/docs/man/$page.1
