@@ -40,6 +40,7 @@ contents() {
     ./usr/bin/brisolt ./usr/bin/brisolt-convert
     ./usr/share/applications/org.example.Brisolt.desktop
     ./usr/share/metainfo/org.example.Brisolt.metainfo.xml
+    ./usr/share/mime/packages/org.example.Brisolt.xml
     ./usr/share/man/man1/brisolt.1.gz ./usr/share/man/man1/brisolt-convert.1.gz
     ./usr/share/doc/brisolt/copyright ./usr/share/doc/brisolt/changelog.gz
     ./usr/share/icons/hicolor/scalable/apps/org.example.Brisolt.svg
@@ -102,6 +103,53 @@ licence() {
   check "metainfo: project_license" "<project_license>MIT</project_license>" \
     "$(grep -o '<project_license>.*</project_license>' \
       "$work/root/usr/share/metainfo/org.example.Brisolt.metainfo.xml")"
+}
+
+# What a file manager asks: the type of ".aqd" files and the program that opens them, through
+# xdg-mime as a desktop without its own tools runs it (File::MimeInfo), as GNOME's runs it
+# (gio) and through gio itself. The data folders are the only ones given, so that no other
+# copy answers.
+aqd_files_are_brisolts() {  # aqd_files_are_brisolts DATA_DIRS PATH
+  printf '"ab",1\r\n' >"$work/AB01.AQD"
+  printf '"cd",1\r\n' >"$work/cd02.aqd"
+  local query=(env -u XDG_CURRENT_DESKTOP -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CONFIG_DIRS
+    HOME="$work/home" XDG_DATA_DIRS="$1" PATH="$2")
+  for file in AB01.AQD cd02.aqd; do
+    check "xdg-mime query filetype $file" text/x-aqd \
+      "$("${query[@]}" xdg-mime query filetype "$work/$file")"
+    check "xdg-mime query filetype $file on GNOME" text/x-aqd \
+      "$("${query[@]}" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/$file")"
+  done
+  check "xdg-mime query default text/x-aqd" org.example.Brisolt.desktop \
+    "$("${query[@]}" xdg-mime query default text/x-aqd)"
+  # Its first line ends in the default application; the quotes around the type vary by locale.
+  check "gio mime text/x-aqd: default application" org.example.Brisolt.desktop \
+    "$("${query[@]}" gio mime text/x-aqd | head -n1 | sed 's/.*: //')"
+}
+
+installed_package_claims_aqd_files() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: installing the package needs root"
+    exit 77
+  fi
+  # A copy installed before the test is replaced by this one and stays; otherwise it goes.
+  if ! dpkg-query -W -f='${Status}' brisolt 2>/dev/null | grep -q 'ok installed'; then
+    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brisolt >/dev/null; rm -rf "$work"' EXIT
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1
+  local status=$?
+  check "apt-get install of the package" 0 "$status"
+  [ "$status" -eq 0 ] || cat "$work/apt.log"
+  aqd_files_are_brisolts /usr/share "/usr/bin:/bin"
+}
+
+cmake_install_claims_aqd_files() {
+  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+  local status=$?
+  check "cmake --install" 0 "$status"
+  [ "$status" -eq 0 ] || cat "$work/install.log"
+  aqd_files_are_brisolts "$work/prefix/share" "$work/prefix/bin:/usr/bin:/bin"
 }
 
 man_pages_render() {
