@@ -165,6 +165,40 @@ man_pages_render() {
   done
 }
 
+# On a file system without unnamed files (a FUSE passthrough) the output is a named file while
+# the run goes: the name that a run killed then leaves is the one that the man page's FILES
+# and the README give.
+man_page_names_the_temporary_file() {
+  local fs=$build/tests/fuse_fs/passthrough_fs
+  if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ ! -x "$fs" ]; then
+    echo "skipped: needs root, /dev/fuse and the FUSE passthrough"
+    exit 77
+  fi
+  mkdir -p "$work/folder/d" "$work/mount"
+  trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
+  "$fs" "$work/folder" "$work/mount" -s || { echo "FAIL: cannot mount the FUSE file system"; exit 1; }
+  (cd "$work/folder/d" && awk -v FILES=4 -v LINES=100000 -f "$source/bench/make_records.awk")
+  "$build/brisolt-convert" --no-progress "$work/mount/d" >/dev/null 2>&1 &
+  local pid=$! temporary=""
+  while kill -0 "$pid" 2>/dev/null; do
+    temporary=$(ls -A "$work/folder/d" | grep -v -i '\.aqd$')
+    [ -n "$temporary" ] && break
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  temporary=$(ls -A "$work/folder/d" | grep -v -i '\.aqd$')
+  [ -n "$temporary" ] || { check "a name in the folder during the run" "a name" "(none)"; return; }
+  local pattern
+  pattern=$(sed 's/^\.brisolt-[a-z0-9]\{8\}\.tmp$/.brisolt-xxxxxxxx.tmp/' <<<"$temporary")
+  check "the name a killed run leaves" ".brisolt-xxxxxxxx.tmp" "$pattern"
+  local files
+  files=$(MANWIDTH=200 mandoc -Tascii "$build/docs/man/brisolt-convert.1" | col -b |
+    sed -n '/^FILES/,/^EXAMPLES/p')
+  grep -qF -- "$pattern" <<<"$files" ||
+    check "brisolt-convert.1 FILES names $pattern" "$pattern" "$(grep -F .tmp <<<"$files")"
+  grep -qF -- "\`$pattern\`" "$source/README.md" || check "README names $pattern" yes no
+}
+
 # The option names and exit statuses of --help and of the man page are the same.
 help_options() { sed -n 's/^ \{1,\}\(-.*\)/\1/p' | sed 's/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
 man_options() {
