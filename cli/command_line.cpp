@@ -151,6 +151,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       case 'o':
         line.outputName = optarg;
+        line.outputGiven = true;
         break;
       case kProgress:
         line.progress = CommandLine::Progress::Always;

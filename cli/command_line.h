@@ -12,7 +12,11 @@ struct CommandLine {
   enum class Progress { Auto, Always, Never };  // Auto: where stderr is a terminal
   Progress progress = Progress::Auto;
   std::string outputName = "output.txt";
+  bool outputGiven = false;  // by -o: taken from the current directory, not from DIRECTORY
   std::string directory = ".";
+
+  // -o -: the results go to standard output and the report to standard error.
+  bool ToStandardOutput() const { return outputGiven && outputName == "-"; }
 };
 
 // A file name as brisolt-convert prints it, one a line: a name holding control bytes, bytes

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "cli/interrupt.h"
 #include "cli/process.h"
 #include "cli/progress_line.h"
+#include "cli/standard_output.h"
+#include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -23,34 +27,63 @@ constexpr int kCommandFailed = 2;
 
 constexpr char kUsage[] =
     "Usage: brisolt-convert [-o NAME] [DIRECTORY]\n"
-    "Converts the \".aqd\" files of DIRECTORY (default: the current directory) into one\n"
-    "output file, as the Brisolt window does with Show files and Convert.\n"
+    "Converts the \".aqd\" files of DIRECTORY (default: the current directory) into\n"
+    "one output file, as the Brisolt window does with Show files and Convert.\n"
     "\n"
-    "  -o, --output NAME  output file, relative to DIRECTORY (default: output.txt)\n"
-    "      --progress     show how far the run has come on stderr from the start (by\n"
-    "                     default only on a terminal, once the run has taken a second)\n"
+    "  -o, --output NAME  the output file (default: output.txt in DIRECTORY); a\n"
+    "                     relative NAME is taken from the current directory, and -\n"
+    "                     is standard output, with the report on standard error\n"
+    "      --progress     show how far the run has come on stderr from the start\n"
+    "                     (by default only on a terminal, after the first second)\n"
     "      --no-progress  never show it\n"
     "  -h, --help         show this help and exit\n"
     "  -v, --version      show the version and exit\n"
     "\n"
-    "Prints the number of files, the files that failed the first-record check (one a\n"
-    "line) and the status. A name holding control bytes (a newline, ESC), bytes that\n"
-    "are not UTF-8 or bidirectional overrides is printed, there and in error messages,\n"
-    "quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other names in\n"
-    "messages stand in double quotes.\n"
-    "Exit status: 0 when every file passed the check, 1 when some failed it (the output\n"
-    "is still written), 2 when the command failed; then an earlier output is left as it\n"
-    "was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal (the shell shows\n"
-    "129, 130 or 143) and an earlier output is left as it was.\n";
+    "Prints the number of files, the files that failed the first-record check (one\n"
+    "a line) and the status. A name holding control bytes (a newline, ESC), bytes\n"
+    "that are not UTF-8 or bidirectional overrides is printed, there and in error\n"
+    "messages, quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other\n"
+    "names in messages stand in double quotes.\n"
+    "Exit status: 0 when every file passed the check, 1 when some failed it (the\n"
+    "output is still written), 2 when the command failed; then an earlier output is\n"
+    "left as it was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal\n"
+    "(the shell shows 129, 130 or 143) and an earlier output is left as it was.\n"
+    "With -o -, a reader of standard output that leaves ends it quietly, as SIGPIPE\n"
+    "ends a filter (the shell shows 141).\n";
+
+// Where the report goes: standard output, unless the results go there.
+std::FILE* report = stdout;
 
 void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+  std::fwrite(text.data(), 1, text.size(), report);
+  std::fputc('\n', report);
 }
 
-void FlushStandardOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    brisolt::ThrowIoError("write", "standard output", brisolt::LastStreamError());
+void Flush(std::FILE* stream, const char* name) {
+  if (std::fflush(stream) != 0 || std::ferror(stream)) {
+    brisolt::ThrowIoError("write", name, brisolt::LastStreamError());
+  }
+}
+
+void FlushStandardOutput() { Flush(stdout, "standard output"); }
+
+// The output as the library is given it, and as messages call it: the name the user typed,
+// or "standard output".
+std::string outputPath;
+std::string outputShownName;
+
+std::string OutputShownName(const brisolt::CommandLine& line) {
+  return line.ToStandardOutput() ? "standard output" : line.outputName;
+}
+
+// A relative -o is taken from the current directory, as shell tools take their file names.
+std::string OutputPath(const brisolt::CommandLine& line) {
+  if (!line.outputGiven || line.outputName.empty()) return line.outputName;  // in DIRECTORY
+  try {
+    // As UTF-8 both ways: Windows would read the name in the C library's code page otherwise.
+    return std::filesystem::absolute(std::filesystem::u8path(line.outputName)).u8string();
+  } catch (const std::filesystem::filesystem_error& error) {
+    brisolt::ThrowIoError("create", line.outputName, error.code().value());
   }
 }
 
@@ -70,29 +103,78 @@ int Run(const brisolt::CommandLine& line) {
   const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
   views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
-  views.outputName = line.outputName;
+  std::optional<brisolt::StandardOutputRelay> relay;
+  if (line.ToStandardOutput()) {
+    relay.emplace();
+    views.outputName = relay->path();
+    report = stderr;
+  } else {
+    views.outputName = OutputPath(line);
+  }
+  outputPath = views.outputName;
 
   brisolt::ShowFiles(views, directory);
+  if (relay) {
+    // Appended to while it is read, an input would grow without end.
+    for (const brisolt::FileListEntry& entry : views.fileList) {
+      if (!entry.nameOnDisk.empty() &&
+          brisolt::StandardOutputRelay::IsFile(directory + "/" + entry.nameOnDisk)) {
+        throw brisolt::ConversionError(
+            {"The output ", brisolt::Named{views.outputName}, " is one of the files to convert"});
+      }
+    }
+  }
   PrintLine(views.countDisplay);
-  brisolt::ProgressLine progress(ProgressMode(line.progress), stderr);
-  // The summary is out before the output is put in place: an output that cannot be told
-  // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-  brisolt::Convert(views, directory, &progress, [&views, &progress] {
-    progress.Erase();
-    // A signal from here on is let go by: the run either stops now or puts its output in place.
-    brisolt::IgnoreInterrupts();
-    if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
+  // Results on the terminal that the line is shown on would break into it.
+  const bool resultsOnTerminal = relay && brisolt::IsTerminal(stdout);
+  brisolt::ProgressLine progress(
+      resultsOnTerminal && line.progress == brisolt::CommandLine::Progress::Auto
+          ? brisolt::ProgressLine::Mode::Never
+          : ProgressMode(line.progress),
+      stderr);
+  const auto printSummary = [&views] {
     for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
     PrintLine(views.statusText);
-    FlushStandardOutput();
-  });
+  };
+  if (!relay) {
+    // The summary is out before the output is put in place: an output that cannot be told
+    // about is discarded, so that exit status 2 always leaves an earlier output as it was.
+    brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
+      progress.Erase();
+      // A signal from here on is let go by: the run either stops now or puts its output in
+      // place.
+      brisolt::IgnoreInterrupts();
+      if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
+      printSummary();
+      FlushStandardOutput();
+    });
+    return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
+  }
+  // Standard output has nothing to put in place: a signal stops the run to the end, and the
+  // summary follows the results.
+  progress.StopAlsoWhen([&relay] { return relay->Failed(); });
+  try {
+    brisolt::Convert(views, directory, &progress);
+    progress.Erase();
+    relay->Finish([] { return brisolt::InterruptCaught() != 0; });
+  } catch (...) {
+    // Standard output's own failure is what stopped the run; its reader leaving ends it quietly.
+    if (!brisolt::InterruptCaught()) relay->EndIfFailed();
+    throw;
+  }
+  if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
+  printSummary();
+  Flush(stderr, "standard error");
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
 // Names in messages are quoted as the failed files are listed, so that no byte of a name
 // reaches the terminal as a control.
 std::string Shown(const brisolt::ConversionError& error) {
-  return error.Shown(brisolt::ShownInMessage);
+  return error.Shown([](const std::string& name) {
+    return brisolt::ShownInMessage(!outputPath.empty() && name == outputPath ? outputShownName
+                                                                             : name);
+  });
 }
 
 int Fail(const std::string& message) {
@@ -113,6 +195,7 @@ int main(int argc, char** argv) {
   } catch (const brisolt::ConversionError& error) {
     return Fail(Shown(error) + "\nTry 'brisolt-convert --help' for more information.");
   }
+  outputShownName = OutputShownName(line);
   try {
     int status = kAllPassed;
     switch (line.action) {
@@ -133,7 +216,7 @@ int main(int argc, char** argv) {
     return Fail(Shown(error));
   } catch (const std::bad_alloc&) {
     // Short of memory outside the run itself (the listing): no file is being read.
-    return Fail(Shown(brisolt::NotEnoughMemory(line.outputName)));
+    return Fail(Shown(brisolt::NotEnoughMemory(outputShownName)));
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

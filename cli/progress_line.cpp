@@ -1,10 +1,12 @@
 #include "cli/progress_line.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "cli/interrupt.h"
+#include "cli/terminal.h"
 
 namespace brisolt {
 namespace {
@@ -33,29 +35,67 @@ std::string ProgressText(const ConvertProgress& progress, double seconds) {
   return text;
 }
 
+std::string FittedText(std::string text, int columns) {
+  if (columns <= 0) return text;
+  // The last column is left free: a character there makes some terminals wrap at once.
+  const std::size_t room = static_cast<std::size_t>(columns - 1);
+  while (text.size() > room) {
+    const std::size_t part = text.rfind(", ");
+    if (part == std::string::npos) {
+      text.resize(room);
+      break;
+    }
+    text.resize(part);
+  }
+  return text;
+}
+
 ProgressLine::ProgressLine(Mode mode, std::FILE* stream)
-    : stream_(stream),
-      enabled_(mode == Mode::Always || (mode == Mode::Auto && ::isatty(fileno(stream)))),
-      showAfter_(mode == Mode::Always ? Clock::duration::zero() : kShowAfter) {}
+    : stream_(stream), showAfter_(mode == Mode::Always ? Clock::duration::zero() : kShowAfter) {
+  const bool terminal = IsTerminal(stream);
+  enabled_ = mode == Mode::Always || (mode == Mode::Auto && terminal);
+  if (!enabled_ || !terminal) return;
+  const char* term = std::getenv("TERM");
+  escapes_ = term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+  WatchTerminalSize();
+  columns_ = TerminalColumns(stream);
+}
 
 ProgressLine::~ProgressLine() { Erase(); }
 
 void ProgressLine::Progress(const ConvertProgress& progress) {
   if (!enabled_) return;
   const Clock::time_point now = Clock::now();
-  if (now - start_ < showAfter_ || now - lastShown_ < kRewriteEvery) return;
+  if (now - start_ < showAfter_) return;
+  // A new width is taken at once: the line shown may no longer fit.
+  const bool resized = TerminalResized();
+  if (resized) columns_ = TerminalColumns(stream_);
+  if (!resized && now - lastShown_ < kRewriteEvery) return;
   lastShown_ = now;
-  const std::string text =
-      ProgressText(progress, std::chrono::duration<double>(now - start_).count());
-  // Spaces cover what a longer line before left; the cursor stays at the start.
-  const std::size_t width = text.size();
-  std::fprintf(stream_, "\r%s%*s\r", text.c_str(),
-               static_cast<int>(shownWidth_ > width ? shownWidth_ - width : 0), "");
-  std::fflush(stream_);
-  if (width > shownWidth_) shownWidth_ = width;
+  Write(FittedText(ProgressText(progress, std::chrono::duration<double>(now - start_).count()),
+                   columns_));
 }
 
-bool ProgressLine::CancelRequested() { return InterruptCaught() != 0; }
+void ProgressLine::Write(const std::string& text) {
+  if (escapes_) {
+    // Erased from the end of the text to the end of the screen: a longer line before, and on
+    // a terminal that rewraps its lines when it narrows, the rows that line was cut into.
+    std::fprintf(stream_, "\r%s\033[J\r", text.c_str());
+  } else {
+    // Spaces cover what a longer line before left, as far as the terminal is wide; the
+    // cursor stays at the start.
+    const std::size_t cover =
+        columns_ > 0 ? std::min(shownWidth_, static_cast<std::size_t>(columns_ - 1)) : shownWidth_;
+    std::fprintf(stream_, "\r%s%*s\r", text.c_str(),
+                 static_cast<int>(cover > text.size() ? cover - text.size() : 0), "");
+  }
+  std::fflush(stream_);
+  shownWidth_ = std::max(shownWidth_, text.size());
+}
+
+bool ProgressLine::CancelRequested() {
+  return InterruptCaught() != 0 || (alsoStop_ && alsoStop_());
+}
 
 void ProgressLine::Waiting(const std::string& why) {
   Erase();
@@ -65,7 +105,11 @@ void ProgressLine::Waiting(const std::string& why) {
 
 void ProgressLine::Erase() {
   if (shownWidth_ == 0) return;
-  std::fprintf(stream_, "\r%*s\r", static_cast<int>(shownWidth_), "");
+  if (escapes_) {
+    std::fputs("\r\033[J", stream_);
+  } else {
+    std::fprintf(stream_, "\r%*s\r", static_cast<int>(shownWidth_), "");
+  }
   std::fflush(stream_);
   shownWidth_ = 0;
 }

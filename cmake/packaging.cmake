@@ -1,6 +1,17 @@
 # The Debian package: `cpack -G DEB` in the build directory makes brisolt_<version>_<arch>.deb.
 set(BRISOLT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/brisolt)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${BRISOLT_DOC_DIR})
+# The copyright file holds the licence of LICENSE, as Debian's format indents it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" holder "${licence}")
+set(BRISOLT_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${licence}" "Permission" start)
+string(SUBSTRING "${licence}" ${start} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " BRISOLT_LICENSE_PARAGRAPHS " ${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${BRISOLT_DOC_DIR})
 # Debian keeps a package's changelog gzipped, without a time stamp, at maximum compression.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz

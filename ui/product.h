@@ -11,7 +11,7 @@ inline constexpr char kDesktopFileName[] = "org.example.Brisolt";
 inline constexpr char kHomePage[] = "https://example.org/";
 inline constexpr char kEmailAddress[] = "brisolt@example.org";
 inline constexpr char kMailSubject[] = "Brisolt-questions";
-inline constexpr char kMakerNotice[] = "(c) 2026 Velnox";
-inline constexpr char kMakerNames[] = "J. Novák, P. Horák";  // UTF-8
+inline constexpr char kMakerNotice[] = "(c) 2026 Velnox, MIT licence";
+inline constexpr char kMakerNames[] = "The Brisolt developers";
 
 }  // namespace brisolt::product

@@ -22,15 +22,15 @@ constexpr int kBadStart = 2;
 
 constexpr char kUsage[] =
     "Usage: brisolt [DIRECTORY]\n"
-    "Shows the Brisolt window, which converts the \".aqd\" files of DIRECTORY (default: the\n"
-    "current directory) into one output file. brisolt-convert does the same without a\n"
-    "window.\n"
+    "Shows the Brisolt window, which converts the \".aqd\" files of DIRECTORY\n"
+    "(default: the current directory) into one output file. brisolt-convert does\n"
+    "the same without a window.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 when the window is closed, 1 after its Exit button, 2 when it cannot\n"
-    "start (a folder that cannot be entered, an unknown option, no display).\n";
+    "Exit status: 0 when the window is closed, 1 after its Exit button, 2 when it\n"
+    "cannot start (a folder that cannot be entered, an unknown option, no display).\n";
 
 int Complain(const std::string& message) {
   std::fprintf(stderr, "brisolt: %s\n", message.c_str());

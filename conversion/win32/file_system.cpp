@@ -58,7 +58,13 @@ OsError LookAt(const Descriptor& file, FileInfo& info) {
 }
 
 OsError LookAt(const std::string& path, FileInfo& info) {
-  Descriptor file(::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+  // A device is not opened to be looked at: a named pipe would take the look for its writer.
+  const std::wstring full = SystemPath(path);
+  if (IsDevicePath(full)) {
+    info = FileInfo{};
+    return {};
+  }
+  Descriptor file(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return OsError::Last();
   return LookAt(file, info);

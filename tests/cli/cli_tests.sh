@@ -63,9 +63,7 @@ exit_statuses() {
 options_and_usage() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
-  run -o result.csv "$work/d"
-  check "-o: status" 0 "$status"
-  check "-o: file relative to the directory" "AB,D,,,,,,\"AB\",2,3" "$(tr -d '\r' <"$work/d/result.csv")"
+  cd "$work/d"
   run --output=other.csv -- "$work/d"
   check "--output=: status" 0 "$status"
   [ -f "$work/d/other.csv" ] || check "--output= writes the named file" present missing
@@ -74,6 +72,7 @@ options_and_usage() {
   [ -f "$work/d/joined.csv" ] || check "-oNAME writes the named file" present missing
   run --out=short.csv "$work/d"
   [ -f "$work/d/short.csv" ] || check "an abbreviated --output writes the named file" present missing
+  cd "$work"
 
   check "-o /dev/stdout into a pipe" $'AB,D,,,,,,"AB",2,3\n1 ".aqd" files\nNo errors found' \
     "$("$convert" -o /dev/stdout "$work/d" | cat | tr -d '\r')"
@@ -81,6 +80,7 @@ options_and_usage() {
   run --help
   check "--help: status" 0 "$status"
   case $out in "Usage: brisolt-convert [-o NAME] [DIRECTORY]"*) ;; *) check "--help: usage line" usage "$out" ;; esac
+  check "--help: every line under 80 columns" "" "$(awk 'length > 79' "$work/stdout")"
   for option in --version -v; do
     run $option
     check "$option" "0 brisolt-convert 1.05 beta" "$status $out"
@@ -102,6 +102,120 @@ $work/d $work/d|more than one directory given
 -o|-o needs a file name
 --output|--output needs a file name
 END
+}
+
+# A relative -o is taken from the shell's current directory; the default output.txt stays in
+# DIRECTORY.
+output_from_current_directory() {
+  mkdir "$work/d" "$work/shell" "$work/shell/sub"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  cd "$work/shell"
+  local name
+  for name in result.csv sub/result.csv output.txt ./dot.csv ../up.csv; do
+    run -o "$name" ../d
+    check "-o $name: status" 0 "$status"
+    check "-o $name: written from the current directory" 'AB,D,,,,,,"AB",2,3' \
+      "$(tr -d '\r' <"$name" 2>&1)"
+  done
+  check "nothing written in DIRECTORY" "ab.aqd" "$(listing "$work/d")"
+  run ../d
+  check "no -o: status" 0 "$status"
+  check "no -o: output.txt in DIRECTORY" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
+  run -o "$work/shell/absolute.csv" "$work/d"
+  [ -f "$work/shell/absolute.csv" ] || check "an absolute -o" present missing
+  # Messages name the output as it was typed.
+  run -o '' ../d
+  check "-o '': message" 'brisolt-convert: No output file name given' "$err"
+  run -o /dev/full ../d
+  check "-o /dev/full: message" 'brisolt-convert: Cannot write "/dev/full": No space left on device' "$err"
+  chmod 555 sub
+  if ! touch sub/probe 2>/dev/null; then
+    run -o sub/denied.csv ../d
+    check "-o in a folder not writable: message" \
+      'brisolt-convert: Cannot create "sub/denied.csv": Permission denied' "$err"
+  fi
+  chmod 755 sub
+  cd "$work"
+}
+
+# -o -: the results on standard output as they are written, the report on standard error.
+standard_output() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  printf 'x\r\n' >"$work/d/xy.aqd"
+  printf 'AB,D,,,,,,"AB",2,3\r\n' >"$work/expected"
+  local report=$'2 ".aqd" files\nXY.AQD\nErrors in 1 files'
+  cd "$work/d"
+  "$convert" -o - "$work/d" 2>"$work/stderr" | cmp - "$work/expected"
+  check "into a pipe: statuses" "1 0" "${PIPESTATUS[*]}"
+  check "into a pipe: the report on stderr" "$report" "$(cat "$work/stderr")"
+  check "no file named -" "ab.aqd xy.aqd" "$(listing "$work/d")"
+  cd "$work"
+  # Written where standard output stands: after what a file held, and before what follows.
+  printf 'before\r\n' >"$work/appended"
+  "$convert" -o - "$work/d" >>"$work/appended" 2>/dev/null
+  check "appended: bytes" $'before\r\nAB,D,,,,,,"AB",2,3\r' "$(cat "$work/appended")"
+  { "$convert" -o - "$work/d" 2>/dev/null; printf 'after\r\n'; } >"$work/followed"
+  check "followed: bytes" $'AB,D,,,,,,"AB",2,3\r\nafter\r' "$(cat "$work/followed")"
+
+  run -o - "$work/d" >/dev/full
+  cp "$work/d/ab.aqd" "$work/ab.before"
+  "$convert" -o - "$work/d" >>"$work/d/ab.aqd" 2>"$work/stderr"
+  check "appended to an input: status" 2 "$?"
+  check "appended to an input: message" \
+    'brisolt-convert: The output "standard output" is one of the files to convert' "$(cat "$work/stderr")"
+  cmp -s "$work/ab.before" "$work/d/ab.aqd" || check "appended to an input: it is untouched" same changed
+  "$convert" -o - "$work/d" >/dev/full 2>"$work/stderr"
+  check "full disk: status" 2 "$?"
+  # The report may be cut short: the run stops once standard output fails.
+  check "full disk: message last" 'brisolt-convert: Cannot write "standard output": No space left on device' \
+    "$(tail -n 1 "$work/stderr")"
+  check "full disk: one message" 1 "$(grep -c brisolt-convert: "$work/stderr")"
+  "$convert" -o - "$work/d" >&- 2>"$work/stderr"
+  check "closed: status" 2 "$?"
+  check "closed: message" 'brisolt-convert: Cannot write "standard output": Bad file descriptor' \
+    "$(cat "$work/stderr")"
+
+  # A reader that leaves once it has every byte is no failure, as for any filter.
+  local statuses
+  for _ in $(seq 10); do
+    "$convert" -o - "$work/d" 2>"$work/stderr" | head -c 5 >/dev/null
+    statuses="${PIPESTATUS[*]} $(cat "$work/stderr")"
+    [ "$statuses" = "1 0 $report" ] || break
+  done
+  check "reader gone after the last byte: statuses and report" "1 0 $report" "$statuses"
+  # A reader that leaves early ends the run quietly, as SIGPIPE ends a filter.
+  for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
+  "$convert" -o "$work/whole" "$work/d" >/dev/null
+  "$convert" -o - "$work/d" 2>"$work/stderr" | head -c 100 >"$work/head"
+  check "reader gone: statuses" "141 0" "${PIPESTATUS[*]}"
+  check "reader gone: no message" '2 ".aqd" files' "$(cat "$work/stderr")"
+  check "reader gone: what it read" "$(head -c 100 "$work/whole")" "$(cat "$work/head")"
+  # A reader that stops reading: Ctrl+C still stops the run.
+  mkfifo "$work/stalled.fifo"
+  exec 3<>"$work/stalled.fifo"  # held open here, never read
+  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" &
+  local pid=$!
+  sleep 0.5
+  kill -INT $pid
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+  kill -KILL $pid 2>/dev/null && check "stalled reader: the run stopped" yes no
+  wait $pid
+  check "stalled reader: status" 130 "$?"
+  check "stalled reader: message" $'2 ".aqd" files\nbrisolt-convert: Interrupted' "$(cat "$work/stderr")"
+  exec 3>&-
+  # Any other pipe is still told of.
+  mkfifo "$work/out.fifo"
+  head -c 10 "$work/out.fifo" >/dev/null &
+  for _ in $(seq 100); do
+    "$convert" -o "$work/out.fifo" "$work/d" >/dev/null 2>"$work/stderr"
+    status=$?
+    grep -q 'no process is reading' "$work/stderr" || break
+    sleep 0.05
+  done
+  wait
+  check "a named pipe's reader gone: status" 2 "$status"
 }
 
 failure_keeps_output() {
@@ -147,7 +261,9 @@ names_in_messages() {
     check "folder $shown: message" "brisolt-convert: Cannot read $shown: Is a directory" "$err"
     mkdir "$work/o$i"
     printf 'x\r\n' >"$work/o$i/$name"
+    cd "$work/o$i"
     run -o "$name" "$work/o$i"
+    cd "$work"
     check "output $shown: message" \
       "brisolt-convert: The output $shown is one of the files to convert" "$err"
   done <<'EOF'
@@ -235,6 +351,7 @@ pipe_output() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
   mkfifo "$work/d/out.fifo"
+  cd "$work/d"
   timeout 10 "$convert" -o out.fifo "$work/d" >"$work/stdout" 2>"$work/stderr"
   check "pipe without a reader: status" 2 "$?"
   check "pipe without a reader: message" \
@@ -276,12 +393,14 @@ pipe_output() {
   check "stalled reader: status" 130 "$?"
   check "stalled reader: message" 'brisolt-convert: Interrupted' "$(cat "$work/stderr")"
   exec 3>&-
+  cd "$work"
 }
 
 output_is_input() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
   ln -s AB01.aqd "$work/d/link.txt"
+  cd "$work/d"
   for name in AB01.aqd link.txt; do
     run -o $name "$work/d"
     check "-o $name: status" 2 "$status"
@@ -289,6 +408,7 @@ output_is_input() {
     check "-o $name: nothing but the count on stdout" '1 ".aqd" files' "$out"
     check "-o $name: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   done
+  cd "$work"
 }
 
 # A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.

@@ -40,6 +40,7 @@ contents() {
     ./usr/bin/brisolt ./usr/bin/brisolt-convert
     ./usr/share/applications/org.example.Brisolt.desktop
     ./usr/share/metainfo/org.example.Brisolt.metainfo.xml
+    ./usr/share/mime/packages/org.example.Brisolt.xml
     ./usr/share/man/man1/brisolt.1.gz ./usr/share/man/man1/brisolt-convert.1.gz
     ./usr/share/doc/brisolt/copyright ./usr/share/doc/brisolt/changelog.gz
     ./usr/share/icons/hicolor/scalable/apps/org.example.Brisolt.svg
@@ -88,6 +89,69 @@ extracted_converter() {
   check "--version" "brisolt-convert $version" "$("$work/root/usr/bin/brisolt-convert" --version)"
 }
 
+# The licence of LICENSE, word for word, in the package's copyright file and the metainfo.
+licence() {
+  dpkg-deb -x "$deb" "$work/root"
+  local copyright=$work/root/usr/share/doc/brisolt/copyright
+  check "copyright: licence name" "License: Expat" "$(grep -m1 '^License:' "$copyright")"
+  check "copyright: holder" "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" \
+    "$(grep -m1 '^Copyright:' "$copyright")"
+  check "copyright: the text of LICENSE" "$(sed -n '/^Permission/,$p' "$source/LICENSE")" \
+    "$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+      "$copyright" | sed 's/^ //; s/^\.$//')"
+  check "LICENSE is the MIT licence" "MIT License" "$(head -n1 "$source/LICENSE")"
+  check "metainfo: project_license" "<project_license>MIT</project_license>" \
+    "$(grep -o '<project_license>.*</project_license>' \
+      "$work/root/usr/share/metainfo/org.example.Brisolt.metainfo.xml")"
+}
+
+# What a file manager asks: the type of ".aqd" files and the program that opens them, through
+# xdg-mime as a desktop without its own tools runs it (File::MimeInfo), as GNOME's runs it
+# (gio) and through gio itself. The data folders are the only ones given, so that no other
+# copy answers.
+aqd_files_are_brisolts() {  # aqd_files_are_brisolts DATA_DIRS PATH
+  printf '"ab",1\r\n' >"$work/AB01.AQD"
+  printf '"cd",1\r\n' >"$work/cd02.aqd"
+  local query=(env -u XDG_CURRENT_DESKTOP -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CONFIG_DIRS
+    HOME="$work/home" XDG_DATA_DIRS="$1" PATH="$2")
+  for file in AB01.AQD cd02.aqd; do
+    check "xdg-mime query filetype $file" text/x-aqd \
+      "$("${query[@]}" xdg-mime query filetype "$work/$file")"
+    check "xdg-mime query filetype $file on GNOME" text/x-aqd \
+      "$("${query[@]}" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/$file")"
+  done
+  check "xdg-mime query default text/x-aqd" org.example.Brisolt.desktop \
+    "$("${query[@]}" xdg-mime query default text/x-aqd)"
+  # Its first line ends in the default application; the quotes around the type vary by locale.
+  check "gio mime text/x-aqd: default application" org.example.Brisolt.desktop \
+    "$("${query[@]}" gio mime text/x-aqd | head -n1 | sed 's/.*: //')"
+}
+
+installed_package_claims_aqd_files() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: installing the package needs root"
+    exit 77
+  fi
+  # A copy installed before the test is replaced by this one and stays; otherwise it goes.
+  if ! dpkg-query -W -f='${Status}' brisolt 2>/dev/null | grep -q 'ok installed'; then
+    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brisolt >/dev/null; rm -rf "$work"' EXIT
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1
+  local status=$?
+  check "apt-get install of the package" 0 "$status"
+  [ "$status" -eq 0 ] || cat "$work/apt.log"
+  aqd_files_are_brisolts /usr/share "/usr/bin:/bin"
+}
+
+cmake_install_claims_aqd_files() {
+  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+  local status=$?
+  check "cmake --install" 0 "$status"
+  [ "$status" -eq 0 ] || cat "$work/install.log"
+  aqd_files_are_brisolts "$work/prefix/share" "$work/prefix/bin:/usr/bin:/bin"
+}
+
 man_pages_render() {
   for page in brisolt brisolt-convert; do
     local file=$build/docs/man/$page.1
@@ -99,6 +163,40 @@ man_pages_render() {
       grep -q "^\.SH $section\$" "$file" || check "$page.1: section $section" present missing
     done
   done
+}
+
+# On a file system without unnamed files (a FUSE passthrough) the output is a named file while
+# the run goes: the name that a run killed then leaves is the one that the man page's FILES
+# and the README give.
+man_page_names_the_temporary_file() {
+  local fs=$build/tests/fuse_fs/passthrough_fs
+  if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ ! -x "$fs" ]; then
+    echo "skipped: needs root, /dev/fuse and the FUSE passthrough"
+    exit 77
+  fi
+  mkdir -p "$work/folder/d" "$work/mount"
+  trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
+  "$fs" "$work/folder" "$work/mount" -s || { echo "FAIL: cannot mount the FUSE file system"; exit 1; }
+  (cd "$work/folder/d" && awk -v FILES=4 -v LINES=100000 -f "$source/bench/make_records.awk")
+  "$build/brisolt-convert" --no-progress "$work/mount/d" >/dev/null 2>&1 &
+  local pid=$! temporary=""
+  while kill -0 "$pid" 2>/dev/null; do
+    temporary=$(ls -A "$work/folder/d" | grep -v -i '\.aqd$')
+    [ -n "$temporary" ] && break
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  temporary=$(ls -A "$work/folder/d" | grep -v -i '\.aqd$')
+  [ -n "$temporary" ] || { check "a name in the folder during the run" "a name" "(none)"; return; }
+  local pattern
+  pattern=$(sed 's/^\.brisolt-[a-z0-9]\{8\}\.tmp$/.brisolt-xxxxxxxx.tmp/' <<<"$temporary")
+  check "the name a killed run leaves" ".brisolt-xxxxxxxx.tmp" "$pattern"
+  local files
+  files=$(MANWIDTH=200 mandoc -Tascii "$build/docs/man/brisolt-convert.1" | col -b |
+    sed -n '/^FILES/,/^EXAMPLES/p')
+  grep -qF -- "$pattern" <<<"$files" ||
+    check "brisolt-convert.1 FILES names $pattern" "$pattern" "$(grep -F .tmp <<<"$files")"
+  grep -qF -- "\`$pattern\`" "$source/README.md" || check "README names $pattern" yes no
 }
 
 # The option names and exit statuses of --help and of the man page are the same.

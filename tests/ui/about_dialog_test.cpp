@@ -46,13 +46,13 @@ void AboutDialogTest::controls_data() {
   QTest::addColumn<bool>("underline");
   QTest::addColumn<QColor>("colour");  // invalid: the window's text colour
 
-  using namespace brisolt::product;
+  // The makers are the project's team, not people; the notice names the licence.
   QTest::newRow("Label1 maker's notice")
-      << "Label1" << QRect(8, 64, 128, 16) << QString::fromUtf8(kMakerNotice) << "Tahoma" << 13
-      << true << false << QColor(255, 0, 0);
+      << "Label1" << QRect(8, 64, 128, 16) << "(c) 2026 Velnox, MIT licence"
+      << "Tahoma" << 13 << true << false << QColor(255, 0, 0);
   QTest::newRow("Label2 makers' names")
-      << "Label2" << QRect(8, 80, 122, 16) << QString::fromUtf8(kMakerNames) << "Tahoma" << 13
-      << true << false << QColor(0, 0, 128);
+      << "Label2" << QRect(8, 80, 122, 16) << "The Brisolt developers"
+      << "Tahoma" << 13 << true << false << QColor(0, 0, 128);
   QTest::newRow("Label8 caption") << "Label8" << QRect(176, 8, 65, 15) << "Homepage:"
                                   << "Arial" << 12 << false << false << QColor();
   QTest::newRow("Label3 home page") << "Label3" << QRect(176, 24, 105, 15) << "https://example.org/"
@@ -109,6 +109,11 @@ void AboutDialogTest::dialogWindow() {
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
   }
   QCOMPARE(dialog.Button1->geometry(), QRect(216, 64, 75, 25));
+  // The texts that grow their labels stay clear of the button and inside the dialog.
+  for (QLabel* label : {dialog.Label1, dialog.Label2}) {
+    QVERIFY2(!label->geometry().intersects(dialog.Button1->geometry()), qPrintable(label->text()));
+    QVERIFY2(dialog.rect().contains(label->geometry()), qPrintable(label->text()));
+  }
   QCOMPARE(dialog.Button1->text(), QString("OK"));
   QVERIFY(dialog.Button1->hasFocus());
 

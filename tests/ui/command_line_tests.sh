@@ -15,6 +15,7 @@ run --help
 check "--help without a display: status" 0 "$status"
 check "--help: first line" "Usage: brisolt [DIRECTORY]" "$(head -n1 "$work/stdout")"
 check "--help: stderr" "" "$err"
+check "--help: every line under 80 columns" "" "$(awk 'length > 79' "$work/stdout")"
 run --version
 check "--version without a display" "0 brisolt 1.05 beta" "$status $out"
 

@@ -66,7 +66,8 @@ exit_statuses_and_messages() {
   check "a folder as input: nothing left" "ZZ.AQD ab.aqd output.txt" "$(listing "$work/good")"
   rmdir "$work/good/ZZ.AQD"
 
-  run -o nowhere/out.txt "$work/good"
+  (cd "$work/good" && run -o nowhere/out.txt "$work/good" && declare -p status err >"$work/vars")
+  source "$work/vars"
   check "missing output folder: status" 2 "$status"
   check "missing output folder: message" \
     "brisolt-convert: Cannot create \"nowhere/out.txt\": the folder \"$(windows_path "$work/good")\\nowhere\" does not exist" \
@@ -86,9 +87,11 @@ stdout_failure_keeps_output() {
   check "nothing left" "ab.aqd output.txt" "$(listing "$work/d")"
 }
 
+# A relative -o is taken from the current directory.
 options_and_usage() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  cd "$work/d"
   run -o result.csv "$work/d"
   check "-o: status" 0 "$status"
   check "-o: file relative to the directory" "AB,D,,,,,,\"AB\",2,3" "$(tr -d '\r' <"$work/d/result.csv")"
@@ -112,11 +115,13 @@ options_and_usage() {
   check "unknown option: status" 2 "$status"
   check "unknown option: last line" "Try 'brisolt-convert --help' for more information." \
     "${err##*$'\n'}"
+  cd "$work"
 }
 
 output_is_input() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
+  cd "$work/d"
   # Windows names are one file whatever their case.
   for name in AB01.aqd ab01.AQD; do
     run -o $name "$work/d"
@@ -124,6 +129,7 @@ output_is_input() {
     check "-o $name: message" "brisolt-convert: The output \"$name\" is one of the files to convert" "$err"
     check "-o $name: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   done
+  cd "$work"
 }
 
 # The system's own "*.aqd" matches these through their short names (X~1.AQD).
@@ -140,6 +146,7 @@ names_outside_the_code_page() {
   local input=$'AB\xce\xa9\xe6\x95\xb0.aqd' failing=$'XY\xf0\x9f\x98\x80.aqd' output=$'\xd0\xb2\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4.txt'
   printf '"ab",2,3\r\n' >"$work/d/$input"
   printf '"ab",2,3\r\n' >"$work/d/$failing"
+  cd "$work/d"
   run -o "$output" "$work/d"
   check "status" 1 "$status"
   check "the failing name as it is, in UTF-8" $'2 ".aqd" files\nXY\xf0\x9f\x98\x80.AQD\nErrors in 1 files' "$out"
@@ -147,6 +154,7 @@ names_outside_the_code_page() {
   mkdir "$work/d/$output.d"
   run -o "$output.d" "$work/d"
   check "a message with the name" "brisolt-convert: Cannot create \"$output.d\": An operation is not supported on a directory" "$err"
+  cd "$work"
 }
 
 held_open() {
@@ -183,7 +191,7 @@ filled_in_place() {
   wine "$hold_open" "$(windows_path "$work/d")\\output.txt" "$(windows_path "$work")\\ready" lock </dev/null &
   local holder=$!
   for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
-  wine "$convert" -o output.txt "$work/d" >/dev/null 2>"$work/stderr" </dev/null &
+  wine "$convert" "$work/d" >/dev/null 2>"$work/stderr" </dev/null &
   local waiting=$!
   for _ in $(seq 200); do [ -s "$work/stderr" ] && break; sleep 0.05; done
   check "a run that waits says so" "brisolt-convert: Waiting for another run to finish writing the output" \
@@ -230,6 +238,28 @@ killed_in_a_large_run() {
   sleep 0.5  # wineserver closes the killed process's handles
   check "nothing left" "0" "$(ls -A "$work/big" | grep -c '^\.brisolt-')"
   check "the old output whole" "old" "$(tr -d '\r' <"$work/big/output.txt")"
+}
+
+# -o -: the results through a named pipe of our own to standard output, the report on stderr.
+standard_output() {
+  cp -r "$examples" "$work/data"
+  wine "$convert" -o - "$work/data" >"$work/stdout" 2>"$work/stderr" </dev/null
+  check "status" 1 "$?"
+  check "the results on standard output" "$(printf '%s\r\n' \
+    'AB,D,SENSOR A,12.5,13.1,12.9,OSLO,0' \
+    'AB,D,SENSOR B,11.8,12.0,12.2,OSLO,0.4' \
+    'AB,D,SENSOR C,10.1,10.3,10.0,BERGEN,N/A' \
+    'CD,D,PROBE 1,4.2,4.4,4.1,TROMSO,1.5' \
+    'CD,D,PROBE 2,4.0,4.1,3.9,TROMSO,1.2' \
+    'EF,D,MAST 7,7.7,7.9,8.0,BODO,2.1' \
+    'EF,D,MAST 8,N/A,7.6,N/A,BODO,2.4' | od -c)" "$(od -c <"$work/stdout")"
+  check "the report on stderr" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' "$(cat "$work/stderr")"
+  check "no file made" "AB01.aqd EF04.aqd README.md XY03.aqd cd02.aqd" "$(listing "$work/data")"
+
+  make_large_set
+  wine "$convert" -o - "$work/big" 2>"$work/stderr" </dev/null | head -c 10 >/dev/null
+  check "a reader that leaves: status" 141 "${PIPESTATUS[0]}"
+  check "a reader that leaves: quietly" '6 ".aqd" files' "$(cat "$work/stderr")"
 }
 
 # The line rewritten in place on stderr, and erased at the end.
