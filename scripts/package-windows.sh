@@ -14,7 +14,7 @@ mkdir -p "$staging"
 cp "$build/brisolt-convert.exe" "$staging/"
 # Text files as Windows editors expect them: CR LF line ends.
 sed 's/$/\r/' "$root/README.md" >"$staging/README.txt"
-sed 's/$/\r/' "$root/packaging/copyright" >"$staging/LICENCE.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENCE.txt"
 # Time stamps of the last commit, so that a build of one commit packs the same bytes.
 touch -d "@$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)" "$staging"/*
 (cd "$build/packaging" && zip -qX -r "$build/$name.zip" "$name")
