@@ -16,6 +16,7 @@
 #include "cli/progress_line.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
+#include "conversion/output_warning.h"
 #include "conversion/show_files.h"
 
 namespace {
@@ -97,6 +98,10 @@ int Run(const brisolt::CommandLine& line) {
     PrintLine(views.statusText);
     FlushStandardOutput();
   });
+  if (const auto warning = brisolt::OutputJoinsListing(directory, views.outputName)) {
+    std::fprintf(stderr, "brisolt-convert: warning: %s\n",
+                 warning->Shown(brisolt::ShownInMessage).c_str());
+  }
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
