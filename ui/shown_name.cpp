@@ -1,5 +1,6 @@
 #include "ui/shown_name.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextDocument>
 #include <cstdio>
@@ -95,6 +96,11 @@ std::string ShownName(std::string_view name) {
 }
 
 QString ShownNameText(std::string_view name) { return QString::fromStdString(ShownName(name)); }
+
+QString NameOnDiskLine(std::string_view shownName, std::string_view nameOnDisk) {
+  if (nameOnDisk.empty() || nameOnDisk == shownName) return {};
+  return QCoreApplication::translate("brisolt", "Name on disk: %1").arg(ShownNameText(nameOnDisk));
+}
 
 std::string ShownMessage(const std::exception& error) {
   if (const auto* failure = dynamic_cast<const ConversionError*>(&error)) {
