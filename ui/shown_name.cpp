@@ -118,8 +118,11 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
+// Qt's own plain-text conversion lets the tooltip wrap a line at its spaces.
 QString PlainToolTip(const QString& text) {
-  return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
 }
 
 QUrl FileUrl(const QByteArray& path) {

@@ -66,6 +66,15 @@ void ReasonsTest::errorListTellsWhy() {
   for (int line = 0; line < 3; ++line) {
     QCOMPARE(ToolTipAt(form.Memo3->viewport(), LineCentre(form.Memo3, line)), tips[line]);
   }
+  // Its two lines are not wrapped at a space into more.
+  ToolTipAt(form.Memo3->viewport(), LineCentre(form.Memo3, 0));
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const auto label = std::find_if(windows.begin(), windows.end(), [](QWidget* window) {
+    return window->isVisible() && window->inherits("QTipLabel");
+  });
+  QVERIFY(label != windows.end());
+  QVERIFY2((*label)->height() < 3 * (*label)->fontMetrics().lineSpacing(),
+           qPrintable(QString::number((*label)->height())));
   // Below the last line there is no file, and no tooltip.
   QCOMPARE(ToolTipAt(form.Memo3->viewport(), LineCentre(form.Memo3, 2) + QPoint(0, 40)), QString());
 
