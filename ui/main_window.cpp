@@ -138,8 +138,9 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   SetUpKeyboard();
 }
 
-// A run still going is cancelled and waited for while the views it works on still exist.
+// A run or a copy still going is stopped and waited for while the views it reads still exist.
 TForm1::~TForm1() {
+  Memo2->StopCopying();
   if (!job_) return;
   job_.reset();
   QApplication::restoreOverrideCursor();

@@ -28,6 +28,8 @@ class ResultsPane : public QTableView {
   // thread, so that the window goes on meanwhile.
   void CopySelectedLines();
   bool Copying() const { return copy_.isRunning(); }
+  // Stops a copy going and waits for it; before the lines it reads go away.
+  void StopCopying();
 
   // The output file that holds every line of the pane; empty where none does.
   void SetOutputFile(const QByteArray& path) { outputFile_ = path; }
@@ -38,7 +40,6 @@ class ResultsPane : public QTableView {
 
  private:
   void CopyOutputFile();
-  void StopCopying();
   void TellUser(const QString& message);
 
   QByteArray outputFile_;

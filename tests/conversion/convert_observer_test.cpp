@@ -63,6 +63,7 @@ TEST_F(ConvertObserverTest, ReportsProgressAtMostEvery50ms) {
   EXPECT_EQ(first.bytesDone, 0u);
   EXPECT_EQ(first.bytesTotal, 3 * RecordFile("ab", 1 << 20).size() + 22);
   EXPECT_EQ(first.currentFile, "AB01.AQD");
+  EXPECT_EQ(first.currentFileOnDisk, "ab01.aqd");
   // The last report comes at once: every file is read and the output is being saved.
   const ConvertProgress& last = observer.reports.back();
   EXPECT_TRUE(last.saving);
