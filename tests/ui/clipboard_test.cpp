@@ -71,6 +71,7 @@ class ClipboardTest : public QObject {
   void cleanupTestCase();
   void aBigSelectionIsCopiedWhileTheWindowGoesOn();
   void aSelectionOverTheBoundPutsTheOutputFileThere();
+  void aWindowClosedDuringACopyWaitsForIt();
 
  private:
   ScratchDirectory* directory_ = nullptr;
@@ -153,6 +154,19 @@ void ClipboardTest::aSelectionOverTheBoundPutsTheOutputFileThere() {
            "copy\n" + QUrl::fromLocalFile(output).toEncoded());
   qInfo("Ctrl+A, Ctrl+C and three reads: the window's 10 ms timer ticked at most %lld ms apart",
         heartbeat.longestGap());
+}
+
+// The copy reads the window's results: the window waits for it before they go.
+void ClipboardTest::aWindowClosedDuringACopyWaitsForIt() {
+  brisolt::ResultsPane& pane = *shown_->form.Memo2;
+  const QAbstractItemModel& model = *pane.model();
+  pane.selectionModel()->select(QItemSelection(model.index(0, 0), model.index(399999, 0)),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  pane.setFocus();
+  QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+  QVERIFY(pane.Copying());
+  delete shown_;
+  shown_ = nullptr;
 }
 
 QTEST_MAIN(ClipboardTest)
