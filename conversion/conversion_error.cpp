@@ -22,7 +22,8 @@ std::string Joined(const std::vector<ConversionError::Part>& parts) {
 ConversionError::ConversionError(const std::string& message)
     : std::runtime_error(message), parts_{Part(message)} {}
 
-ConversionError::ConversionError(const char* message) : ConversionError(std::string(message)) {}
+ConversionError::ConversionError(const char* message)
+    : ConversionError(std::string(message)) {}
 
 ConversionError::ConversionError(std::initializer_list<Part> parts)
     : ConversionError(std::vector<Part>(parts)) {}

@@ -15,7 +15,8 @@ namespace brisolt {
 namespace {
 
 // Runs each test with the worker thread and without it (BRISOLT_PIPELINE=0).
-class PipelineTest : public testing::ConversionFixture, public ::testing::WithParamInterface<bool> {
+class PipelineTest : public testing::ConversionFixture,
+                     public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     if (GetParam()) {
