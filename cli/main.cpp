@@ -17,6 +17,7 @@
 #include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/io_error.h"
+#include "conversion/output_warning.h"
 #include "conversion/show_files.h"
 
 namespace {
@@ -71,6 +72,7 @@ void FlushStandardOutput() { Flush(stdout, "standard output"); }
 // or "standard output".
 std::string outputPath;
 std::string outputShownName;
+std::string Shown(const brisolt::ConversionError& error);
 
 std::string OutputShownName(const brisolt::CommandLine& line) {
   return line.ToStandardOutput() ? "standard output" : line.outputName;
@@ -148,6 +150,10 @@ int Run(const brisolt::CommandLine& line) {
       printSummary();
       FlushStandardOutput();
     });
+    if (const auto warning = brisolt::OutputJoinsListing(directory, views.outputName)) {
+      std::fprintf(stderr, "brisolt-convert: warning: %s\n",
+                   Shown(*warning).c_str());
+    }
     return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
   }
   // Standard output has nothing to put in place: a signal stops the run to the end, and the

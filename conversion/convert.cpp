@@ -21,10 +21,6 @@ std::string PathIn(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-bool PassesFirstRecordCheck(std::string_view firstLine, const std::string& shownName) {
-  return AsciiUppercase(Substring(firstLine, 2, 2)) == Substring(shownName, 1, 2);
-}
-
 // Reshaping a line takes room for its result as well as for the line.
 void AddRecord(RecordPipeline& records, std::string_view line, bool always,
                const std::string& name) {
@@ -83,11 +79,21 @@ class RunWatch {
     progress_.bytesTotal = bytesTotal;
   }
 
-  void StartFile(std::size_t index, const std::string& shownName) {
+  void StartFile(std::size_t index, const FileListEntry& entry) {
     progress_.filesDone = index;
-    progress_.currentFile = shownName;
+    progress_.currentFile = entry.shownName;
+    progress_.currentFileOnDisk = entry.nameOnDisk;
     CheckCancel();
     Report(index == 0);
+  }
+
+  // Told at once: putting a replaced output in place waits for it to reach the disk.
+  void Saving(const std::string& outputName) {
+    progress_.filesDone = progress_.filesTotal;
+    progress_.currentFile = outputName;
+    progress_.currentFileOnDisk = outputName;
+    progress_.saving = true;
+    Report(true);
   }
 
   void BlockRead(std::size_t bytes) {
@@ -101,7 +107,7 @@ class RunWatch {
   static constexpr Clock::duration kInterval = std::chrono::milliseconds(50);
 
   void CheckCancel() {
-    if (observer_.CancelRequested()) throw ConversionError("Conversion cancelled");
+    if (observer_.CancelRequested()) throw ConversionError(kCancelledMessage);
   }
 
   void Report(bool now) {
@@ -126,6 +132,7 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
   views.countDisplay.clear();
   views.results.Clear();
   views.errorList.clear();
+  views.checkFailures.clear();
   views.statusText.clear();
   long errors = 0;
 
@@ -153,14 +160,17 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
         throw ConversionError("The file list holds an empty entry: no file to convert");
       }
       converting = entry.nameOnDisk;
-      if (watch) watch->StartFile(j, entry.shownName);
+      if (watch) watch->StartFile(j, entry);
       InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
       if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
       const std::string_view first = input.ReadLine();
-      if (PassesFirstRecordCheck(first, entry.shownName)) {
+      const std::string recordKey = AsciiUppercase(Substring(first, 2, 2));
+      const std::string_view nameKey = Substring(entry.shownName, 1, 2);
+      if (recordKey == nameKey) {
         ConvertRecords(input, first, records, entry.nameOnDisk);
       } else {
         views.errorList.push_back(entry.shownName);
+        views.checkFailures.push_back({entry.nameOnDisk, recordKey, std::string(nameKey)});
         ++errors;
         views.statusText = "Errors in " + std::to_string(errors) + " files";
       }
@@ -176,9 +186,10 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
   }
   records.Finish();
   if (errors == 0) views.statusText = "No errors found";
+  if (watch) watch->Saving(views.outputName);
   output.Finish();
   // A cancel that comes while the output is finished still leaves the earlier one in place.
-  if (observer && observer->CancelRequested()) throw ConversionError("Conversion cancelled");
+  if (observer && observer->CancelRequested()) throw ConversionError(kCancelledMessage);
   if (beforeOutputInPlace) beforeOutputInPlace();
   output.Commit();
 }

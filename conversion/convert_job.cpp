@@ -1,11 +1,13 @@
 #include "conversion/convert_job.h"
 
+#include <cstring>
 #include <exception>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "conversion/convert.h"
+#include "conversion/file_system.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -57,6 +59,15 @@ void ConvertJob::Run() noexcept {
     failure_ = NotEnoughMemory(views_.outputName);
   } catch (const std::exception& error) {
     failure_ = ConversionError(error.what());
+  }
+  if (failure_ && cancel_ && std::strcmp(failure_->what(), kCancelledMessage) == 0) {
+    cancelled_ = true;
+    // A cancelled run leaves the output as it was: there, or never made.
+    const std::string& name = views_.outputName;
+    FileInfo output;
+    const bool kept =
+        !name.empty() && !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output);
+    views_.statusText = kept ? "Cancelled, old output kept" : "Cancelled, no output written";
   }
   if (finished_) finished_();
 }

@@ -35,6 +35,9 @@ class ConvertJob {
 
   // Once finished: why the run failed, if it did.
   const std::optional<ConversionError>& failure() const { return failure_; }
+  // Once finished: whether the run ended because Cancel was asked for. The status text then
+  // says so, and that the earlier output, if any, is as it was.
+  bool cancelled() const { return cancelled_; }
 
  private:
   class Observer : public ConvertObserver {
@@ -54,6 +57,7 @@ class ConvertJob {
   const std::string directory_;
   std::function<void()> finished_;
   std::optional<ConversionError> failure_;
+  bool cancelled_ = false;
   std::atomic<bool> cancel_{false};
   mutable std::mutex progressLock_;
   ConvertProgress progress_;

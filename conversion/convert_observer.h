@@ -12,11 +12,17 @@ struct ConvertProgress {
   std::size_t filesTotal = 0;
   std::uint64_t bytesDone = 0;
   std::uint64_t bytesTotal = 0;
-  std::string currentFile;  // the file being read, as the file list shows it
+  std::string currentFile;        // the file being read, as the file list shows it
+  std::string currentFileOnDisk;  // and its name on disk
+  // Every file is read; the output is being written out and synced (currentFile names it).
+  bool saving = false;
   // Why the run waits, while it does (as ConvertObserver::Waiting told it); empty otherwise.
   // ConvertJob keeps it until the next progress.
   std::string waiting;
 };
+
+// The message of a run that its observer stopped.
+inline constexpr char kCancelledMessage[] = "Conversion cancelled";
 
 // Watches a Convert run from the thread that runs it: told of progress now and then, and
 // asked whether to stop. A stop ends the run like a failure ("Conversion cancelled").

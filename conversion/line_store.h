@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace brisolt {
@@ -17,6 +19,12 @@ class LineStore {
   // next call or change, one thread at a time.
   virtual std::string_view Line(std::size_t i, std::size_t count) const = 0;
   virtual bool ReadsLinesBack() const = 0;
+  // The size of line i, without its line end, read from what the store keeps.
+  virtual std::uint64_t Size(std::size_t i, std::size_t count) const = 0;
+  // Calls each with lines first to last in order until it returns false. Safe beside Line
+  // on another thread while no line is added.
+  virtual void ForEach(std::size_t first, std::size_t last, std::size_t count,
+                       const std::function<bool(std::string_view)>& each) const = 0;
 };
 
 }  // namespace brisolt

@@ -1,6 +1,7 @@
 #include "conversion/output_file.h"
 
 #include "conversion/background_writer.h"
+#include "conversion/convert_observer.h"
 #include "conversion/output_way.h"
 
 namespace brisolt {
@@ -20,7 +21,7 @@ OutputFile::~OutputFile() = default;
 
 void OutputFile::FailWrite(const OsError& error) {
   if (failure_) return;
-  failure_ = error.kind() == OsErrorKind::Cancelled ? ConversionError("Conversion cancelled")
+  failure_ = error.kind() == OsErrorKind::Cancelled ? ConversionError(kCancelledMessage)
                                                     : way_->WriteFailure(error);
 }
 

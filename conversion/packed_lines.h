@@ -19,6 +19,15 @@ class PackedLines final : public LineStore {
   void Append(std::size_t i, std::string_view line) override;
   std::string_view Line(std::size_t i, std::size_t count) const override;
   bool ReadsLinesBack() const override { return false; }
+  std::uint64_t Size(std::size_t i, std::size_t count) const override {
+    return Line(i, count).size();
+  }
+  void ForEach(std::size_t first, std::size_t last, std::size_t count,
+               const std::function<bool(std::string_view)>& each) const override {
+    for (std::size_t i = first; i <= last; ++i) {
+      if (!each(Line(i, count))) return;
+    }
+  }
 
  private:
   struct FreeMemory {

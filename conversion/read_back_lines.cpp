@@ -11,6 +11,27 @@ namespace {
 constexpr std::size_t kSizesChunk = 1 << 20;
 constexpr std::size_t kLinesPerStart = 64;
 constexpr std::uint8_t kLongLine = 255;
+constexpr std::size_t kReadAtOnce = 1 << 20;
+
+// Reads up to size bytes at offset at into into; returns how many came.
+std::size_t ReadUpTo(const Descriptor& file, char* into, std::size_t size, std::uint64_t at) {
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t n = 0;
+    if (ReadAt(file, into + got, size - got, at + got, n) || n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// A line read with its line end, so that a line whose bytes were changed under it is seen;
+// such a line reads as empty.
+std::string_view WithoutLineEnd(std::string_view whole) {
+  if (whole.size() < kLineEnd.size() || whole.substr(whole.size() - kLineEnd.size()) != kLineEnd) {
+    return {};
+  }
+  return whole.substr(0, whole.size() - kLineEnd.size());
+}
 
 }  // namespace
 
@@ -31,21 +52,40 @@ std::uint64_t ReadBackLines::Size(std::size_t i) const {
   return long_->second;
 }
 
-// Reads the line with its line end, so that a line whose bytes were changed under it is seen.
-std::string_view ReadBackLines::Line(std::size_t i, std::size_t) const {
+std::uint64_t ReadBackLines::Start(std::size_t i) const {
   std::uint64_t start = starts_[i / kLinesPerStart];
   for (std::size_t j = i - i % kLinesPerStart; j < i; ++j) start += Size(j) + kLineEnd.size();
+  return start;
+}
+
+std::string_view ReadBackLines::Line(std::size_t i, std::size_t) const {
+  const std::uint64_t start = Start(i);
   const auto size = static_cast<std::size_t>(Size(i) + kLineEnd.size());
   if (readBack_.size() < size) readBack_.resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    std::size_t n = 0;
-    if (ReadAt(file_, readBack_.data() + got, size - got, start + got, n) || n == 0) return {};
-    got += n;
+  if (ReadUpTo(file_, readBack_.data(), size, start) < size) return {};
+  return WithoutLineEnd(std::string_view(readBack_.data(), size));
+}
+
+// A buffer of its own and reads at an offset: the window's Line calls may come meanwhile.
+void ReadBackLines::ForEach(std::size_t first, std::size_t last, std::size_t,
+                            const std::function<bool(std::string_view)>& each) const {
+  std::string buffer;
+  std::uint64_t bufferStart = 0;
+  std::uint64_t at = Start(first);
+  for (std::size_t i = first; i <= last; ++i) {
+    const auto size = static_cast<std::size_t>(Size(i) + kLineEnd.size());
+    if (at + size > bufferStart + buffer.size()) {
+      buffer.resize(std::max(size, kReadAtOnce));
+      buffer.resize(ReadUpTo(file_, buffer.data(), buffer.size(), at));
+      bufferStart = at;
+    }
+    const std::string_view line =
+        at + size <= bufferStart + buffer.size()
+            ? WithoutLineEnd(std::string_view(buffer.data() + (at - bufferStart), size))
+            : std::string_view();
+    if (!each(line)) return;
+    at += size;
   }
-  const std::string_view line(readBack_.data(), size - kLineEnd.size());
-  if (std::string_view(readBack_.data() + line.size(), kLineEnd.size()) != kLineEnd) return {};
-  return line;
 }
 
 }  // namespace brisolt

@@ -22,9 +22,13 @@ class ReadBackLines final : public LineStore {
   void Append(std::size_t i, std::string_view line) override;
   std::string_view Line(std::size_t i, std::size_t count) const override;
   bool ReadsLinesBack() const override { return true; }
+  std::uint64_t Size(std::size_t i, std::size_t) const override { return Size(i); }
+  void ForEach(std::size_t first, std::size_t last, std::size_t count,
+               const std::function<bool(std::string_view)>& each) const override;
 
  private:
   std::uint64_t Size(std::size_t i) const;
+  std::uint64_t Start(std::size_t i) const;
 
   Descriptor file_;
   std::uint64_t fileEnd_ = 0;  // where the next line will start in file_

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +46,15 @@ class ResultsList {
   // Line i, without its line end; only for a list that keeps its lines. The view stays valid
   // until the next call or change; one thread at a time.
   std::string_view Line(std::size_t i) const { return lines_->Line(i, count_); }
+
+  // The size of line i without its line end, and lines first to last one by one until each
+  // returns false; ForEach is safe beside Line on another thread while nothing is appended.
+  // Only for a list that keeps its lines.
+  std::uint64_t LineSize(std::size_t i) const { return lines_->Size(i, count_); }
+  void ForEach(std::size_t first, std::size_t last,
+               const std::function<bool(std::string_view)>& each) const {
+    lines_->ForEach(first, last, count_, each);
+  }
 
   // Every line followed by the line end, as the output file holds them.
   std::string Text() const;

@@ -12,6 +12,14 @@ struct FileListEntry {
   std::string nameOnDisk;  // the entry's real name, which the run opens
 };
 
+// Why a listed file failed the first-record check: the key its first record holds and the
+// one its name asks for, both as bytes.
+struct CheckFailure {
+  std::string nameOnDisk;
+  std::string recordKey;  // characters 2 and 3 of the first record, uppercased
+  std::string nameKey;    // the first two characters of the shown name
+};
+
 // What the main window shows, held as data. The Show files and Convert commands read and
 // write these views; the window only displays them.
 struct MainViews {
@@ -19,7 +27,8 @@ struct MainViews {
   std::string outputName = "output.txt";  // relative to the working directory
   std::string countDisplay;
   ResultsList results;
-  std::vector<std::string> errorList;  // names of files that failed the first-record check
+  std::vector<std::string> errorList;       // names of files that failed the first-record check
+  std::vector<CheckFailure> checkFailures;  // why, one for each entry of the error list
   std::string statusText;
   bool conversionEnabled = false;  // the Convert button and the output-name field
 };

@@ -8,12 +8,13 @@ package_packages=("${build_packages[@]}" dpkg-dev)
 # make a folder immutable with chattr and look into the zip with unzip.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unzip mawk e2fsprogs)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
-# screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the late
+# screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the
+# clipboard test (xclip reads what the window copied); the late
 # write error test (a FUSE file system of its own); the access list test (setfacl, setfattr);
 # the progress line in a pseudo-terminal (python3-pyte); the ".aqd" file type as a desktop sees
 # it (xdg-mime, File::MimeInfo, gio, the MIME database).
 test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
   desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi
-  openbox x11-utils util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr
+  openbox x11-utils xclip util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr
   python3-pyte xdg-utils libfile-mimeinfo-perl libglib2.0-bin shared-mime-info
   "${windows_packages[@]}")

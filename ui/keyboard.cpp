@@ -180,6 +180,22 @@ void EnableMenuBarKeys(QWidget* window, QMenuBar* menuBar, QAction* first) {
   QObject::connect(f10, &QShortcut::activated, menuKeys, &MenuBarKeys::Toggle);
 }
 
+void PressOnKey(QWidget* window, const QKeySequence& key, QAbstractButton* button) {
+  auto* shortcut = new QShortcut(key, window);
+  QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+    if (!button->isEnabled() || !button->isVisible()) return;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+  });
+}
+
+void PressOnKey(QWidget* window, const QKeySequence& key, QAction* action) {
+  auto* shortcut = new QShortcut(key, window);
+  QObject::connect(shortcut, &QShortcut::activated, action, [action] {
+    if (action->isEnabled()) action->trigger();
+  });
+}
+
 void FocusFirstEnabled(QWidget* window, QWidget* first) {
   QWidget* widget = first;
   do {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QAction;
+class QKeySequence;
 class QMenuBar;
 class QWidget;
 
@@ -22,6 +25,11 @@ void DrawFocusRing(QWidget* widget);
 // window) highlights first and gives the menu bar the focus; Enter or Space runs it, Escape,
 // Alt or F10 go back to the control that had the focus.
 void EnableMenuBarKeys(QWidget* window, QMenuBar* menuBar, QAction* first);
+
+// key (Alt and a letter) anywhere in window focuses and presses button, as a mnemonic in its
+// caption would, while the caption keeps its text; or runs action.
+void PressOnKey(QWidget* window, const QKeySequence& key, QAbstractButton* button);
+void PressOnKey(QWidget* window, const QKeySequence& key, QAction* action);
 
 // Gives the focus to the first enabled, visible control of window's focus chain from first.
 void FocusFirstEnabled(QWidget* window, QWidget* first);

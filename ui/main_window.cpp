@@ -29,6 +29,7 @@
 
 #include "conversion/convert_job.h"
 #include "conversion/io_error.h"
+#include "conversion/output_warning.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
@@ -37,6 +38,7 @@
 #include "ui/design_font.h"
 #include "ui/end_signals.h"
 #include "ui/error_box.h"
+#include "ui/error_list_reasons.h"
 #include "ui/folder_chooser.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
@@ -136,8 +138,9 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
   SetUpKeyboard();
 }
 
-// A run still going is cancelled and waited for while the views it works on still exist.
+// A run or a copy still going is stopped and waited for while the views it reads still exist.
 TForm1::~TForm1() {
+  Memo2->StopCopying();
   if (!job_) return;
   job_.reset();
   QApplication::restoreOverrideCursor();
@@ -178,6 +181,7 @@ void TForm1::CreateControls() {
   ListBox1->setUniformItemSizes(true);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo3 = Place(ReadOnlyMemo(client, Qt::ScrollBarAlwaysOn), "Memo3", 120, 88, 121, 153);
+  errorReasons_ = new ErrorListReasons(Memo3);
   Button2 = Place(new QPushButton(tr("Exit"), client), "Button2", 152, 248, 89, 25);
   Memo2 = Place(new ResultsPane(client), "Memo2", 304, 64, 377, 209);
   resultsModel_ = new ResultsModel(views_.results, this);
@@ -390,6 +394,7 @@ void TForm1::StartConvert() {
     resultsModel_->SetDetached(true);
   }
   output_.clear();
+  Memo2->SetOutputFile({});
   Label1->setToolTip(QString());
   openOutputAction->setEnabled(false);
   showOutputAction->setEnabled(false);
@@ -411,10 +416,10 @@ void TForm1::ShowProgress() {
       if (job_) job_->Cancel();
     });
     QApplication::changeOverrideCursor(Qt::BusyCursor);  // Cancel can still be clicked
-    progressDialog_->Show(job_->Progress());
+    progressDialog_->Show(job_->Progress(), static_cast<double>(runClock_.elapsed()) / 1000.0);
     progressDialog_->show();
   } else if (progressDialog_) {
-    progressDialog_->Show(job_->Progress());
+    progressDialog_->Show(job_->Progress(), static_cast<double>(runClock_.elapsed()) / 1000.0);
   }
 }
 
@@ -442,11 +447,16 @@ void TForm1::FinishConvert() {
   const QString shownOutput = ShownNameText(OutputPath().toStdString());
   if (!failure) {
     output_ = OutputPath();
+    Memo2->SetOutputFile(output_);
     struct stat written {};
     const long long size = ::stat(output_.constData(), &written) == 0 ? written.st_size : 0;
-    Label1->setToolTip(PlainToolTip(
+    QString tip =
         tr("%1\n%2 lines, %3 bytes")
-            .arg(shownOutput, QString::number(views_.results.size()), QString::number(size))));
+            .arg(shownOutput, QString::number(views_.results.size()), QString::number(size));
+    if (const auto warning = OutputJoinsListing(listedDirectory_, views_.outputName)) {
+      tip += tr("\nWarning: %1").arg(FromLocalBytes(ShownMessage(*warning)));
+    }
+    Label1->setToolTip(PlainToolTip(tip));
     openOutputAction->setEnabled(true);
     showOutputAction->setEnabled(true);
   } else {
@@ -462,7 +472,8 @@ void TForm1::FinishConvert() {
     close();
     return;
   }
-  if (failure) errorBox_.Show(this, *failure);
+  // A cancel the user asked for is no error: the status text says what became of the output.
+  if (failure && !job->cancelled()) errorBox_.Show(this, *failure);
 }
 
 QByteArray TForm1::OutputPath() const {
@@ -496,12 +507,11 @@ void TForm1::ShowFolder() {
 void TForm1::ShowViews() {
   ListBox1->clear();
   for (const FileListEntry& entry : views_.fileList) {
-    ListBox1->addItem(ShownNameText(entry.shownName));
+    auto* item = new QListWidgetItem(ShownNameText(entry.shownName), ListBox1);
+    item->setToolTip(PlainToolTip(NameOnDiskLine(entry.shownName, entry.nameOnDisk)));
   }
   Memo1->setPlainText(FromLocalBytes(views_.countDisplay));
-  QStringList errors;
-  for (const std::string& name : views_.errorList) errors << ShownNameText(name);
-  Memo3->setPlainText(errors.join(QLatin1Char('\n')));
+  errorReasons_->Show(views_);
   Label1->setText(FromLocalBytes(views_.statusText));
   Label1->adjustSize();
   Button1->setEnabled(views_.conversionEnabled);

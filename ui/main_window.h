@@ -22,6 +22,7 @@ namespace brisolt {
 class ClickableLabel;
 class ConvertJob;
 class ErrorBox;
+class ErrorListReasons;
 class FolderChooser;
 class ProgressDialog;
 class ResultsModel;
@@ -120,6 +121,7 @@ class TForm1 : public QMainWindow {
   FolderChooser* folderChooser_;
   MainViews views_;
   ResultsModel* resultsModel_;
+  ErrorListReasons* errorReasons_;
   std::string listedDirectory_;  // where the file list was made; Convert runs there
   QByteArray output_;            // the output of the last successful Convert, as bytes
 

@@ -11,6 +11,7 @@
 
 #include "ui/accessible_names.h"
 #include "ui/clickable_label.h"
+#include "ui/error_list_reasons.h"
 #include "ui/keyboard.h"
 #include "ui/main_window.h"
 #include "ui/results_pane.h"
@@ -28,6 +29,11 @@ void TForm1::SetUpKeyboard() {
     if (Button1->isEnabled()) Button1->click();
   });
   EnableMenuBarKeys(this, MainMenu1, About1);
+  PressOnKey(this, QKeySequence(Qt::ALT | Qt::Key_S), Button3);
+  PressOnKey(this, QKeySequence(Qt::ALT | Qt::Key_C), Button1);
+  PressOnKey(this, QKeySequence(Qt::ALT | Qt::Key_R), CheckBox1);
+  PressOnKey(this, QKeySequence(Qt::ALT | Qt::Key_X), Button2);
+  PressOnKey(this, QKeySequence(Qt::ALT | Qt::Key_A), About1);
   // Ctrl+Q closes the window as its close box does, ending Brisolt with status 0.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   connect(quit, &QShortcut::activated, this, &QWidget::close);
@@ -46,8 +52,8 @@ void TForm1::NameControls() {
   // The status is read out as the label's own text, which changes with each run.
   Name(Label1, {}, tr("Status: whether files failed the first-record check"));
   Name(ListBox1, tr("File list"), tr("The .aqd files to convert"));
-  Name(Memo3, tr("Files that failed the check"),
-       tr("Files whose first record does not match their name; they are skipped"));
+  // The description lists why each file failed, once a run has filled the pane.
+  Name(Memo3, tr("Files that failed the check"), ErrorListReasons::Description());
   Name(Button2, {}, tr("End Brisolt at once with exit status 1"));
   Name(Memo2, tr("Results"), tr("The converted record lines"));
   Name(Image1, tr("Open the home page"));

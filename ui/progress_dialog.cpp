@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "conversion/progress_rate.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
 #include "ui/shown_name.h"
@@ -32,6 +33,9 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   fileLabel->setTextFormat(Qt::PlainText);
   countLabel = new QLabel(this);
   countLabel->setTextFormat(Qt::PlainText);
+  rateLabel = new QLabel(this);
+  rateLabel->setTextFormat(Qt::PlainText);
+  rateLabel->setMinimumHeight(rateLabel->fontMetrics().height());  // no jump once it is known
   bar = new QProgressBar(this);
   bar->setRange(0, 1000);
   bar->setTextVisible(false);
@@ -41,6 +45,7 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fileLabel);
   layout->addWidget(countLabel);
+  layout->addWidget(rateLabel);
   layout->addWidget(bar);
   layout->addWidget(cancelButton, 0, Qt::AlignRight);
   setMinimumWidth(320);
@@ -48,10 +53,13 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   connect(cancelButton, &QPushButton::clicked, this, &ProgressDialog::reject);
 }
 
-void ProgressDialog::Show(const ConvertProgress& progress) {
-  fileLabel->setText(progress.waiting.empty()
-                         ? tr("Reading %1").arg(ShownNameText(progress.currentFile))
-                         : FromLocalBytes(progress.waiting));
+void ProgressDialog::Show(const ConvertProgress& progress, double seconds) {
+  const QString file = ShownNameText(progress.currentFile);
+  fileLabel->setText(!progress.waiting.empty() ? FromLocalBytes(progress.waiting)
+                     : progress.saving         ? tr("Saving %1\u2026").arg(file)
+                                               : tr("Reading %1").arg(file));
+  const QString onDisk = NameOnDiskLine(progress.currentFile, progress.currentFileOnDisk);
+  fileLabel->setToolTip(onDisk.isEmpty() ? QString() : PlainToolTip(onDisk));
   countLabel->setText(tr("%1 of %2 files, %3 of %4 MB")
                           .arg(QString::number(progress.filesDone),
                                QString::number(progress.filesTotal), Megabytes(progress.bytesDone),
@@ -60,6 +68,14 @@ void ProgressDialog::Show(const ConvertProgress& progress) {
                                                 : static_cast<double>(progress.bytesDone) /
                                                       static_cast<double>(progress.bytesTotal);
   bar->setValue(static_cast<int>(std::min(share, 1.0) * 1000));
+  // Syncing takes as long as it takes: the bar is busy instead of sitting full.
+  bar->setRange(0, progress.saving ? 0 : 1000);
+  if (progress.saving) return;  // the reading's rate and time left stay as they were shown
+  const ProgressRate rate = RateOf(progress, seconds);
+  rateLabel->setText(rate.known ? tr("%1 MB/s, %2 s left")
+                                      .arg(QString::number(rate.megabytesPerSecond, 'f', 1),
+                                           QString::number(rate.secondsLeft, 'f', 0))
+                                : QString());
 }
 
 // Escape, the close box and Cancel all stop the run; the window closes the dialog.

@@ -6,6 +6,16 @@
 
 namespace brisolt {
 
+QStringDecoder Windows1250Decoder() {
+  return QStringDecoder("windows-1250", QStringConverter::Flag::Stateless);
+}
+
+QString DecodedResultLine(std::string_view line, QStringDecoder& windows1250) {
+  const auto size = static_cast<qsizetype>(line.size());
+  if (IsUtf8(line) || !windows1250.isValid()) return QString::fromUtf8(line.data(), size);
+  return windows1250.decode(QByteArrayView(line.data(), size));
+}
+
 ResultsModel::ResultsModel(const ResultsList& results, QObject* parent)
     : QAbstractListModel(parent), results_(results) {}
 
@@ -20,7 +30,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const std::string_view line = results_.Line(static_cast<std::size_t>(index.row()));
-  if (role == WholeLineRole || line.size() <= kShownBytes) return Decoded(line);
+  if (role == WholeLineRole || line.size() <= kShownBytes) {
+    return DecodedResultLine(line, windows1250_);
+  }
   // A UTF-8 sequence cut at the bound is left out, so that it does not count as invalid.
   std::size_t end = kShownBytes;
   for (std::size_t back = 1; back <= 3; ++back) {
@@ -30,13 +42,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (length > back) end -= back;
     break;
   }
-  return Decoded(line.substr(0, end)) + QChar(0x2026);
-}
-
-QString ResultsModel::Decoded(std::string_view line) const {
-  const auto size = static_cast<qsizetype>(line.size());
-  if (IsUtf8(line) || !windows1250_.isValid()) return QString::fromUtf8(line.data(), size);
-  return windows1250_.decode(QByteArrayView(line.data(), size));
+  return DecodedResultLine(line.substr(0, end), windows1250_) + QChar(0x2026);
 }
 
 }  // namespace brisolt

@@ -9,6 +9,11 @@
 
 namespace brisolt {
 
+QStringDecoder Windows1250Decoder();
+// A result line as the pane shows and copies it: UTF-8, or else Windows-1250 through
+// windows1250, which belongs to one thread.
+QString DecodedResultLine(std::string_view line, QStringDecoder& windows1250);
+
 // The library's results list as rows of a list view; lines are decoded only when drawn,
 // so a million of them cost no copy. A row shows at most kShownBytes of its line and an
 // ellipsis, since laying out a line of megabytes takes seconds (and of a gigabyte, more
@@ -38,16 +43,16 @@ class ResultsModel : public QAbstractListModel {
     ResultsModel& model_;
   };
 
+  const ResultsList& results() const { return results_; }
+
   // While a run fills the results on its own thread, the model shows none and reads nothing
   // of them. Set within a Change.
   void SetDetached(bool detached) { detached_ = detached; }
 
  private:
-  QString Decoded(std::string_view line) const;
-
   const ResultsList& results_;
   bool detached_ = false;
-  mutable QStringDecoder windows1250_{"windows-1250", QStringConverter::Flag::Stateless};
+  mutable QStringDecoder windows1250_ = Windows1250Decoder();
 };
 
 }  // namespace brisolt

@@ -1,17 +1,78 @@
 #include "ui/results_pane.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QToolTip>
+#include <QtConcurrent>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "conversion/results_list.h"
 #include "ui/results_model.h"
+#include "ui/shown_name.h"
 
 namespace brisolt {
+namespace {
 
-ResultsPane::ResultsPane(QWidget* parent) : QTableView(parent) {
+constexpr std::uint64_t kCopiedAtOnceBytes = 1'000'000;  // copied faster than a frame or two
+
+using Rows = std::vector<std::pair<std::size_t, std::size_t>>;  // first and last, in order
+
+// The selected rows as ranges, from the selection's own ranges: a list of every selected row
+// would take gigabytes after Ctrl+A on millions of lines.
+Rows SelectedRows(const QItemSelection& selection) {
+  Rows rows;
+  for (const QItemSelectionRange& range : selection) {
+    rows.emplace_back(static_cast<std::size_t>(range.top()),
+                      static_cast<std::size_t>(range.bottom()));
+  }
+  std::sort(rows.begin(), rows.end());
+  Rows merged;
+  for (const auto& range : rows) {
+    if (!merged.empty() && range.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, range.second);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  return merged;
+}
+
+// The bytes the rows take with a line end each, counted only until past limit.
+std::uint64_t TextBytes(const ResultsList& results, const Rows& rows, std::uint64_t limit) {
+  std::uint64_t bytes = 0;
+  for (const auto& [first, last] : rows) {
+    for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += results.LineSize(i) + 1;
+  }
+  return bytes;
+}
+
+QString Text(const ResultsList& results, const Rows& rows, std::uint64_t bytes,
+             const std::atomic<bool>& stop) {
+  QStringDecoder windows1250 = Windows1250Decoder();
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes));
+  for (const auto& [first, last] : rows) {
+    results.ForEach(first, last, [&](std::string_view line) {
+      text += DecodedResultLine(line, windows1250);
+      text += QLatin1Char('\n');
+      return !stop;
+    });
+  }
+  return text;
+}
+
+}  // namespace
+
+ResultsPane::ResultsPane(QWidget* parent)
+    : QTableView(parent), stopCopy_(std::make_shared<std::atomic<bool>>(false)) {
   horizontalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
   verticalHeader()->hide();
@@ -38,20 +99,72 @@ ResultsPane::ResultsPane(QWidget* parent) : QTableView(parent) {
   connect(selectAll, &QAction::triggered, this, &QTableView::selectAll);
   addActions({copy, selectAll});
   setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  connect(&copy_, &QFutureWatcher<QString>::finished, this, [this] {
+    if (!*stopCopy_) QGuiApplication::clipboard()->setText(copy_.result());
+  });
 }
 
-void ResultsPane::CopySelectedLines() const {
-  if (!selectionModel()) return;
-  QModelIndexList rows = selectionModel()->selectedRows();
-  if (rows.isEmpty()) return;
-  std::sort(rows.begin(), rows.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  QString text;
-  for (const QModelIndex& row : rows) {
-    text += row.data(ResultsModel::WholeLineRole).toString();
-    text += QLatin1Char('\n');
+ResultsPane::~ResultsPane() { StopCopying(); }
+
+// A copy going reads the lines that a reset is about to change: it stops first.
+void ResultsPane::setModel(QAbstractItemModel* model) {
+  StopCopying();
+  QTableView::setModel(model);
+  if (model)
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ResultsPane::StopCopying);
+}
+
+void ResultsPane::CopySelectedLines() {
+  const auto* results = qobject_cast<const ResultsModel*>(model());
+  if (!results || !selectionModel()) return;
+  const Rows rows = SelectedRows(selectionModel()->selection());
+  if (rows.empty()) return;
+  StopCopying();
+  const std::uint64_t bytes = TextBytes(results->results(), rows, kMostCopiedBytes);
+  if (bytes > kMostCopiedBytes) {
+    CopyOutputFile();
+    return;
   }
-  QGuiApplication::clipboard()->setText(text);
+  stopCopy_ = std::make_shared<std::atomic<bool>>(false);
+  if (bytes <= kCopiedAtOnceBytes) {
+    QGuiApplication::clipboard()->setText(Text(results->results(), rows, bytes, *stopCopy_));
+    return;
+  }
+  // The list stays as it is until the next reset, which waits for this copy to stop.
+  copy_.setFuture(QtConcurrent::run([&list = results->results(), rows, bytes, stop = stopCopy_] {
+    return Text(list, rows, bytes, *stop);
+  }));
+}
+
+void ResultsPane::CopyOutputFile() {
+  struct stat file {};
+  if (outputFile_.isEmpty() || ::stat(outputFile_.constData(), &file) != 0 ||
+      !S_ISREG(file.st_mode)) {
+    TellUser(
+        tr("More than 16 MB selected, and no output file holds the lines: nothing was "
+           "copied"));
+    return;
+  }
+  const QUrl url = FileUrl(outputFile_);
+  auto* mime = new QMimeData;
+  mime->setUrls({url});
+  mime->setText(QFile::decodeName(outputFile_));
+  // File managers paste a copied file from this.
+  mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+  QGuiApplication::clipboard()->setMimeData(mime);
+  TellUser(tr("More than 16 MB selected: the output file %1 is on the clipboard instead")
+               .arg(ShownNameText(outputFile_.toStdString())));
+}
+
+void ResultsPane::StopCopying() {
+  *stopCopy_ = true;
+  copy_.waitForFinished();
+}
+
+void ResultsPane::TellUser(const QString& message) {
+  QToolTip::showText(mapToGlobal(rect().center()), PlainToolTip(message), this);
+  emit copyMessage(message);
 }
 
 }  // namespace brisolt

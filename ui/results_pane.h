@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 
 namespace brisolt {
 
@@ -11,9 +15,36 @@ namespace brisolt {
 class ResultsPane : public QTableView {
   Q_OBJECT
  public:
-  explicit ResultsPane(QWidget* parent = nullptr);
+  // More selected text than this goes on the clipboard as the output file instead.
+  static constexpr std::uint64_t kMostCopiedBytes = 16'000'000;
 
-  void CopySelectedLines() const;
+  explicit ResultsPane(QWidget* parent = nullptr);
+  ~ResultsPane() override;
+
+  void setModel(QAbstractItemModel* model) override;
+
+  // The selected lines as text; a selection of more than kMostCopiedBytes puts the output file
+  // there instead and says so. A selection of more than a megabyte is copied from another
+  // thread, so that the window goes on meanwhile.
+  void CopySelectedLines();
+  bool Copying() const { return copy_.isRunning(); }
+  // Stops a copy going and waits for it; before the lines it reads go away.
+  void StopCopying();
+
+  // The output file that holds every line of the pane; empty where none does.
+  void SetOutputFile(const QByteArray& path) { outputFile_ = path; }
+
+ signals:
+  // A short message on what went on the clipboard, shown beside the pane as well.
+  void copyMessage(const QString& message);
+
+ private:
+  void CopyOutputFile();
+  void TellUser(const QString& message);
+
+  QByteArray outputFile_;
+  QFutureWatcher<QString> copy_;
+  std::shared_ptr<std::atomic<bool>> stopCopy_;
 };
 
 // Rows of one height, as a list box with a fixed item height draws them.

@@ -1,5 +1,6 @@
 #include "ui/shown_name.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextDocument>
 #include <cstdio>
@@ -96,6 +97,11 @@ std::string ShownName(std::string_view name) {
 
 QString ShownNameText(std::string_view name) { return QString::fromStdString(ShownName(name)); }
 
+QString NameOnDiskLine(std::string_view shownName, std::string_view nameOnDisk) {
+  if (nameOnDisk.empty() || nameOnDisk == shownName) return {};
+  return QCoreApplication::translate("brisolt", "Name on disk: %1").arg(ShownNameText(nameOnDisk));
+}
+
 std::string ShownMessage(const std::exception& error) {
   if (const auto* failure = dynamic_cast<const ConversionError*>(&error)) {
     return failure->Shown([](const std::string& name) { return '"' + ShownName(name) + '"'; });
@@ -112,8 +118,11 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
+// Qt's own plain-text conversion lets the tooltip wrap a line at its spaces.
 QString PlainToolTip(const QString& text) {
-  return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
 }
 
 QUrl FileUrl(const QByteArray& path) {

@@ -16,6 +16,9 @@ namespace brisolt {
 std::string ShownName(std::string_view name);
 QString ShownNameText(std::string_view name);
 
+// "Name on disk: ab01.aqd" for an entry whose name on disk is not the one shown; else empty.
+QString NameOnDiskLine(std::string_view shownName, std::string_view nameOnDisk);
+
 // A failure as the window words it: each name of a ConversionError in quotes, as ShownName
 // shows it; any other exception by its what().
 std::string ShownMessage(const std::exception& error);

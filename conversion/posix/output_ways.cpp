@@ -13,6 +13,7 @@
 
 #include "conversion/descriptor.h"
 #include "conversion/io_error.h"
+#include "conversion/convert_observer.h"
 #include "conversion/output_way.h"
 #include "conversion/posix/extended_attributes.h"
 #include "conversion/posix/write_all.h"
@@ -324,7 +325,7 @@ class FilledInPlace : public PosixWay {
       if (!told && waits.waiting)
         waits.waiting("Waiting for another run to finish writing the output");
       told = true;
-      if (waits.stop && waits.stop()) throw ConversionError("Conversion cancelled");
+      if (waits.stop && waits.stop()) throw ConversionError(kCancelledMessage);
       ::poll(nullptr, 0, 50);
     }
   }

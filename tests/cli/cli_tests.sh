@@ -411,6 +411,29 @@ output_is_input() {
   cd "$work"
 }
 
+# An output that the next listing would take as an input is written, with a warning.
+aqd_output_warns() {
+  mkdir -p "$work/d/sub"
+  printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
+  cd "$work/d" || return
+  local warning='" ends in ".aqd" and lies in the folder listed: the next listing will take it as an input'
+  run -o out.AQD .
+  check "-o out.AQD: status" 0 "$status"
+  check "-o out.AQD: warning" "brisolt-convert: warning: The output \"out.AQD$warning" "$err"
+  check "-o out.AQD: written" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <out.AQD)"
+  run .
+  check "the next run takes it as an input" $'2 ".aqd" files\nOUT.AQD\nErrors in 1 files' "$out"
+  rm out.AQD
+  run -o "$work/d/x.aqd" .
+  check "absolute: warning" "brisolt-convert: warning: The output \"$work/d/x.aqd$warning" "$err"
+  rm x.aqd
+  for name in sub/out.aqd out.txt; do
+    run -o $name .
+    check "-o $name: status" 0 "$status"
+    check "-o $name: no warning" "" "$err"
+  done
+}
+
 # A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.
 long_line() {
   mkdir "$work/d"

@@ -83,18 +83,40 @@ TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
   EXPECT_EQ(end_.calls(), 1);
 }
 
-TEST_F(ConvertJobTest, ACancelledJobKeepsTheEarlierOutput) {
-  dir_.Write("output.txt", "earlier\r\n");
-  {
-    ConvertJob job(views_, dir_.path(), end_.Callback());
-    job.Cancel();
-    job.Start();
-    job.Wait();
-    ASSERT_TRUE(job.failure().has_value());
-    EXPECT_STREQ(job.failure()->what(), "Conversion cancelled");
+// The status text says the run was cancelled and what became of the output.
+TEST_F(ConvertJobTest, ACancelledJobKeepsTheEarlierOutputAndSaysSo) {
+  for (const bool earlier : {true, false}) {
+    if (earlier) dir_.Write("output.txt", "earlier\r\n");
+    {
+      ConvertJob job(views_, dir_.path(), end_.Callback());
+      job.Cancel();
+      job.Start();
+      job.Wait();
+      ASSERT_TRUE(job.failure().has_value());
+      EXPECT_STREQ(job.failure()->what(), "Conversion cancelled");
+      EXPECT_TRUE(job.cancelled());
+      EXPECT_EQ(views_.statusText,
+                earlier ? "Cancelled, old output kept" : "Cancelled, no output written");
+    }
+    EXPECT_EQ(dir_.Listing(), earlier ? "ab01.aqd output.txt zz01.aqd" : "ab01.aqd zz01.aqd");
+    if (earlier) {
+      EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
+    }
+    std::remove((dir_.path() + "/output.txt").c_str());
   }
-  EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
-  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt zz01.aqd");
+}
+
+// A run that fails before it first looks at the cancel asked for is a failure, not a cancel.
+TEST_F(ConvertJobTest, AFailureIsNotTakenForACancel) {
+  views_.outputName = "missing/out.txt";
+  ConvertJob job(views_, dir_.path(), end_.Callback());
+  job.Cancel();
+  job.Start();
+  job.Wait();
+  ASSERT_TRUE(job.failure().has_value());
+  EXPECT_STRNE(job.failure()->what(), "Conversion cancelled");
+  EXPECT_FALSE(job.cancelled());
+  EXPECT_EQ(views_.statusText, "");
 }
 
 TEST_F(ConvertJobTest, DestroyedWhileRunningItCancelsAndWaits) {

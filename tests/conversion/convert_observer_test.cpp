@@ -63,7 +63,14 @@ TEST_F(ConvertObserverTest, ReportsProgressAtMostEvery50ms) {
   EXPECT_EQ(first.bytesDone, 0u);
   EXPECT_EQ(first.bytesTotal, 3 * RecordFile("ab", 1 << 20).size() + 22);
   EXPECT_EQ(first.currentFile, "AB01.AQD");
-  for (std::size_t i = 1; i < observer.reports.size(); ++i) {
+  EXPECT_EQ(first.currentFileOnDisk, "ab01.aqd");
+  // The last report comes at once: every file is read and the output is being saved.
+  const ConvertProgress& last = observer.reports.back();
+  EXPECT_TRUE(last.saving);
+  EXPECT_EQ(last.filesDone, 4u);
+  EXPECT_EQ(last.currentFile, "output.txt");
+  for (std::size_t i = 1; i + 1 < observer.reports.size(); ++i) {
+    EXPECT_FALSE(observer.reports[i].saving);
     EXPECT_GE(observer.times[i] - observer.times[i - 1], std::chrono::milliseconds(50));
     EXPECT_GE(observer.reports[i].bytesDone, observer.reports[i - 1].bytesDone);
     EXPECT_LE(observer.reports[i].bytesDone, first.bytesTotal);

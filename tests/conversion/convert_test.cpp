@@ -72,6 +72,15 @@ TEST_F(ConvertTest, ChecksEachFirstRecordAgainstTheFileName) {
   ListAndConvert();
 
   EXPECT_EQ(views_.errorList, (std::vector<std::string>{"AC02.AQD", "E.AQD", "ZZ.AQD"}));
+  // Why each failed: the key of its first record and the one its name asks for.
+  ASSERT_EQ(views_.checkFailures.size(), 3u);
+  const std::vector<std::vector<std::string>> why = {
+      {"AC02.aqd", "AB", "AC"}, {"e.aqd", "", "E."}, {"zz.aqd", "Z,", "ZZ"}};
+  for (std::size_t i = 0; i < why.size(); ++i) {
+    const CheckFailure& failure = views_.checkFailures[i];
+    EXPECT_EQ((std::vector<std::string>{failure.nameOnDisk, failure.recordKey, failure.nameKey}),
+              why[i]);
+  }
   EXPECT_EQ(views_.statusText, "Errors in 3 files");
   EXPECT_EQ(Results(),
             (std::vector<std::string>{"A.,D,,,,,,\"A.\",X", "AB,D,,,,,,\"AB\",X", ",D,,,,,,LAST"}));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,13 @@ TEST(ResultsListTest, GivesBackEveryLineAcrossItsBlocks) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ASSERT_EQ(results.Line(i), lines[i]) << "line " << i;
   }
+  std::size_t next = 399990;
+  results.ForEach(next, 400010, [&](std::string_view line) {
+    EXPECT_EQ(line, lines[next]) << next;
+    EXPECT_EQ(results.LineSize(next), lines[next].size());
+    return ++next < 400005;
+  });
+  EXPECT_EQ(next, 400005u);  // stopped where asked
   results.Clear();
   EXPECT_TRUE(results.empty());
   results.Append("again");
@@ -83,11 +91,49 @@ TEST_F(ReadBackTest, GivesBackEveryLineFromTheFile) {
   EXPECT_EQ(results_.Line(0), "kept");
 }
 
+// Ranges read through a buffer of their own, across its refills and lines longer than it, on
+// another thread while the list is read as the pane draws it.
+TEST(ResultsReadBackTest, GivesRangesOfLinesBesideSingleLines) {
+  testing::TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; ++i) {
+    lines.push_back(i == 150001 ? std::string(3 << 20, 'L') : "line " + std::to_string(i));
+  }
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  dir.Write("out.txt", text);
+  ResultsList results;
+  results.ReadLinesBackFrom(Descriptor(::open(dir.PathOf("out.txt").c_str(), O_RDONLY)));
+  ASSERT_TRUE(results.ReadsLinesBack());
+  for (const auto& line : lines) results.Append(line);
+
+  for (const auto& [first, last] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, lines.size() - 1}, {77, 150001}, {150001, 150001}, {299999, 299999}}) {
+    std::size_t next = first;
+    std::thread ranges([&] {
+      results.ForEach(first, last, [&](std::string_view line) {
+        if (line != lines[next]) ADD_FAILURE() << "line " << next;
+        return ++next <= last;
+      });
+    });
+    for (std::size_t i = 0; i < 2000; ++i) ASSERT_EQ(results.Line(i * 150), lines[i * 150]);
+    ranges.join();
+    EXPECT_EQ(next, last + 1);
+  }
+  EXPECT_EQ(results.LineSize(150001), std::uint64_t{3} << 20);
+}
+
 // Someone else cuts the file or writes into it: the lines it no longer holds read as empty.
 TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
   ASSERT_EQ(::truncate(dir_.PathOf("out.txt").c_str(), 100), 0);  // inside line 12
   for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(results_.Line(i), lines_[i]) << i;
   for (std::size_t i = 12; i < lines_.size(); ++i) ASSERT_EQ(results_.Line(i), "") << i;
+  std::vector<std::string> ranged;
+  results_.ForEach(10, 13, [&](std::string_view line) {
+    ranged.emplace_back(line);
+    return true;
+  });
+  EXPECT_EQ(ranged, (std::vector<std::string>{lines_[10], lines_[11], "", ""}));
 
   // Rewritten shorter: the last line it holds has lost its line end.
   dir_.Write("out.txt", "\r\nline 1\r\nline 2\r\nline 3");

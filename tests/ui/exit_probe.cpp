@@ -1,5 +1,6 @@
 // Starts Brisolt as its main does, then, once the event loop runs:
 //   exit                   presses Exit
+//   alt-x                  presses Alt+X
 //   close                  closes the main window
 //   close-during-run DIR   closes it during a Convert in DIR
 //   idle                   prints "ready" and waits
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, form.get(), [&] {
     if (action == QLatin1String("exit")) {
       form->Button2->click();
+    } else if (action == QLatin1String("alt-x")) {
+      if (!QTest::qWaitForWindowActive(form.get())) Say("not active");
+      QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
     } else if (action == QLatin1String("close")) {
       form->close();
     } else if (action == QLatin1String("close-during-run")) {

@@ -49,6 +49,7 @@ void ExitStatusTest::exitStatus_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<int>("status");
   QTest::newRow("Exit button") << "exit" << 1;
+  QTest::newRow("Alt+X") << "alt-x" << 1;
   QTest::newRow("closing the main window") << "close" << 0;
 }
 

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QToolTip>
 #include <QtTest>
 
 #include "tests/ui/big_set.h"
@@ -94,6 +96,7 @@ class FrameTest : public QObject {
   void mainWindowInsideItsFrame();
   void aboutDialogInsideItsFrame();
   void progressDialogScreenshot();
+  void errorListToolTipScreenshot();
 };
 
 void FrameTest::mainWindowInsideItsFrame() {
@@ -190,6 +193,30 @@ void FrameTest::progressDialogScreenshot() {
   QVERIFY(picture.save(QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("progress.png")));
   QTest::mouseClick(form.progressDialog()->cancelButton, Qt::LeftButton);
   QTRY_VERIFY(!form.Converting());
+}
+
+// Only for the pictures: the reason a file failed, under the pointer on the error list.
+void FrameTest::errorListToolTipScreenshot() {
+  if (qEnvironmentVariableIsEmpty("BRISOLT_SCREENSHOTS")) QSKIP("no screenshots asked for");
+  ScratchDirectory directory;
+  directory.Write("ab01.aqd",
+                  "\"ab\",1001,Oslo,\"Sensor A\",2026-03-01,08:00,12.5,13.1,12.9,N/A\r\n");
+  directory.Write("XY03.aqd", "\"zz\",1001,Oslo,\"Sensor A\"\r\n");
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  ClickConvert(form);
+  const QPoint line(20, form.Memo3->cursorRect(QTextCursor(form.Memo3->document())).center().y());
+  QTest::mouseMove(form.Memo3->viewport(), line);
+  QHelpEvent help(QEvent::ToolTip, line, form.Memo3->viewport()->mapToGlobal(line));
+  QApplication::sendEvent(form.Memo3->viewport(), &help);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QTest::qWait(300);
+  const QRect frame = form.geometry().marginsAdded(FrameExtents(form));
+  const QPixmap picture =
+      form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height() + 40);
+  QVERIFY(picture.save(
+      QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("error-tooltip.png")));
 }
 
 QTEST_MAIN(FrameTest)

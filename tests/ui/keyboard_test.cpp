@@ -74,6 +74,8 @@ class KeyboardTest : public QObject {
   void menuBarFromKeyboard_data();
   void menuBarFromKeyboard();
   void ctrlQClosesWindow();
+  void altKeysPressTheCommands_data() { AddStyleRows(); }
+  void altKeysPressTheCommands();
   void aboutDialogKeys_data() { AddStyleRows(); }
   void aboutDialogKeys();
   void aboutDialogCloses_data();
@@ -187,6 +189,43 @@ void KeyboardTest::ctrlQClosesWindow() {
   Press(Qt::Key_Q, Qt::ControlModifier);
   QCOMPARE(closes.count, 1);  // closed as by the close box, not only hidden
   QVERIFY(!shown.form.isVisible());
+}
+
+// Alt and a letter press each command from wherever the focus is, the captions as designed.
+void KeyboardTest::altKeysPressTheCommands() {
+  UseStyle();
+  ScratchDirectory directory;
+  directory.Write("ab01.aqd", kAb01);
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QCOMPARE(Focused(), form.Memo1);
+  Press(Qt::Key_C, Qt::AltModifier);  // Convert is not enabled before a listing
+  QVERIFY(!form.Converting());
+  QVERIFY(!directory.Holds("output.txt"));
+
+  Press(Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(form.ListBox1->count(), 1);
+  QCOMPARE(Focused(), form.Button3);
+  Press(Qt::Key_C, Qt::AltModifier);
+  QTRY_VERIFY(!form.Converting());
+  QCOMPARE(directory.Read("output.txt"), kAb01Output);
+  Press(Qt::Key_R, Qt::AltModifier);
+  QVERIFY(form.CheckBox1->isChecked());
+  QTRY_VERIFY(form.Memo2->isVisible());  // as a click on the box widens the window
+  Press(Qt::Key_R, Qt::AltModifier);
+  QVERIFY(!form.CheckBox1->isChecked());
+  QString shownCaption;
+  WhenModalShown([&](QWidget* modal) {
+    shownCaption = modal->windowTitle();
+    modal->close();
+  });
+  Press(Qt::Key_A, Qt::AltModifier);
+  QCOMPARE(shownCaption, "About Brisolt");
+
+  const QStringList captions = {form.Button3->text(), form.Button1->text(), form.CheckBox1->text(),
+                                form.Button2->text(), form.About1->text()};
+  QCOMPARE(captions, QStringList({"Show files", "Convert --->", "Show results", "Exit", "About"}));
+  QVERIFY(shown.errorBox.shown.empty());
 }
 
 void KeyboardTest::aboutDialogKeys() {

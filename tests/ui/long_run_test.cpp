@@ -35,9 +35,11 @@ class LongRunTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void init();
+  void cancel_data();
   void cancel();
   void closingTheWindowCancelsThenCloses();
   void aWaitIsShownWhileItLasts();
+  void readingThenSaving();
 
  private:
   ScratchDirectory* directory_ = nullptr;
@@ -56,7 +58,23 @@ void LongRunTest::init() {
   entries_ = Entries(*directory_);
 }
 
+void LongRunTest::cancel_data() {
+  QTest::addColumn<bool>("escape");  // else the Cancel button
+  QTest::addColumn<bool>("earlierOutput");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("Cancel, earlier output") << false << true << "Cancelled, old output kept";
+  QTest::newRow("Escape, earlier output") << true << true << "Cancelled, old output kept";
+  QTest::newRow("Cancel, no output yet") << false << false << "Cancelled, no output written";
+}
+
 void LongRunTest::cancel() {
+  QFETCH(bool, escape);
+  QFETCH(bool, earlierOutput);
+  QFETCH(QString, status);
+  if (!earlierOutput) {
+    QVERIFY(QFile::remove(QDir(directory_->path()).filePath("output.txt")));
+    entries_ = Entries(*directory_);
+  }
   ShownForm shown;
   TForm1& form = shown.form;
   form.SetProgressDialogDelay(0);  // at the first progress tick: the run is long enough
@@ -88,15 +106,24 @@ void LongRunTest::cancel() {
                .hasMatch(),
            qPrintable(dialog->countLabel->text()));
   QCOMPARE(dialog->cancelButton->text(), QString("Cancel"));
+  // The rate and the time left, once the run has read something.
+  QTRY_VERIFY2(QRegularExpression("^\\d+\\.\\d MB/s, \\d+ s left$")
+                   .match(dialog->rateLabel->text())
+                   .hasMatch(),
+               qPrintable(dialog->rateLabel->text()));
 
-  QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+  if (escape) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+  }
   QTRY_VERIFY(!form.Converting());
   QVERIFY(!form.progressDialog());
   QVERIFY(!QApplication::overrideCursor());
-  QCOMPARE(shown.errorBox.shown.size(), std::size_t{1});
-  QCOMPARE(shown.errorBox.shown.front().text, QString("Conversion cancelled."));
-  QCOMPARE(shown.errorBox.shown.front().owner, &form);
-  QCOMPARE(directory_->Read("output.txt"), QByteArray("earlier\r\n"));
+  // A cancel asked for is no error: the status says what became of the output.
+  QVERIFY(shown.errorBox.shown.empty());
+  QCOMPARE(form.Label1->text(), status);
+  QCOMPARE(directory_->Read("output.txt"), QByteArray(earlierOutput ? "earlier\r\n" : ""));
   QCOMPARE(Entries(*directory_), entries_);
   // The views hold what the run had put in them, and the window is usable again.
   QCOMPARE(static_cast<std::size_t>(form.Memo2->model()->rowCount()), form.views().results.size());
@@ -130,14 +157,44 @@ void LongRunTest::aWaitIsShownWhileItLasts() {
   progress.filesTotal = 2;
   progress.bytesTotal = 3000000;
   progress.waiting = "Waiting for another run to finish writing the output";
-  dialog.Show(progress);
+  dialog.Show(progress, 0);
   QCOMPARE(dialog.fileLabel->text(),
            QString("Waiting for another run to finish writing the output"));
   QCOMPARE(dialog.countLabel->text(), QString("0 of 2 files, 0.0 of 3.0 MB"));
   progress.waiting.clear();
   progress.currentFile = "AB01.AQD";
-  dialog.Show(progress);
+  dialog.Show(progress, 0);
   QCOMPARE(dialog.fileLabel->text(), QString("Reading AB01.AQD"));
+}
+
+// The phases after the wait: reading with the rate the converter's progress line gives, the
+// name on disk where it is not the one shown, then saving with the bar busy.
+void LongRunTest::readingThenSaving() {
+  brisolt::ProgressDialog dialog(nullptr);
+  brisolt::ConvertProgress progress;
+  progress.filesTotal = 2;
+  progress.bytesTotal = 30000000;
+  progress.bytesDone = 10000000;
+  progress.currentFile = "AB01.AQD";
+  progress.currentFileOnDisk = "ab01.aqd";
+  dialog.Show(progress, 4);
+  QCOMPARE(dialog.fileLabel->text(), QString("Reading AB01.AQD"));
+  QCOMPARE(AsShown(dialog.fileLabel->toolTip()), QString("Name on disk: ab01.aqd"));
+  QCOMPARE(dialog.rateLabel->text(), QString("2.5 MB/s, 8 s left"));
+  QCOMPARE(dialog.bar->maximum(), 1000);
+  progress.currentFileOnDisk = progress.currentFile;
+  dialog.Show(progress, 4);
+  QCOMPARE(dialog.fileLabel->toolTip(), QString());
+
+  progress.filesDone = 2;
+  progress.bytesDone = progress.bytesTotal;
+  progress.saving = true;
+  progress.currentFile = progress.currentFileOnDisk = "output.txt";
+  dialog.Show(progress, 20);
+  QCOMPARE(dialog.fileLabel->text(), QString("Saving output.txt\u2026"));
+  QCOMPARE(dialog.countLabel->text(), QString("2 of 2 files, 30.0 of 30.0 MB"));
+  QCOMPARE(dialog.bar->maximum(), 0);                                 // busy
+  QCOMPARE(dialog.rateLabel->text(), QString("2.5 MB/s, 8 s left"));  // as the reading left it
 }
 
 QTEST_MAIN(LongRunTest)

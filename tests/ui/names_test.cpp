@@ -280,7 +280,7 @@ void NamesTest::namesInTheProgressDialog() {
   progress.bytesDone = 1500000;
   progress.bytesTotal = 6000000;
   progress.currentFile = "ZZ\nAB01.AQD<b>%1";
-  dialog.Show(progress);
+  dialog.Show(progress, 0);
   QCOMPARE(dialog.fileLabel->text(), QString("Reading ZZ\\nAB01.AQD<b>%1"));
   QCOMPARE(dialog.fileLabel->textFormat(), Qt::PlainText);
   QCOMPARE(dialog.countLabel->text(), QString("1 of 4 files, 1.5 of 6.0 MB"));

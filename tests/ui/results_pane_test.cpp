@@ -46,9 +46,9 @@ void ResultsPaneTest::showsABoundedPrefixAndCopiesTheWholeLine() {
   pane.selectionModel()->select(model.index(2),
                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QGuiApplication::clipboard()->clear();
-  pane.CopySelectedLines();
-  QCOMPARE(QGuiApplication::clipboard()->text(),
-           "AB,D,1\n" + QString::fromStdString(longLine) + "\n");
+  pane.CopySelectedLines();  // over a megabyte: built on another thread
+  QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+               "AB,D,1\n" + QString::fromStdString(longLine) + "\n");
 }
 
 }  // namespace brisolt
