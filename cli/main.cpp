@@ -151,8 +151,7 @@ int Run(const brisolt::CommandLine& line) {
       FlushStandardOutput();
     });
     if (const auto warning = brisolt::OutputJoinsListing(directory, views.outputName)) {
-      std::fprintf(stderr, "brisolt-convert: warning: %s\n",
-                   Shown(*warning).c_str());
+      std::fprintf(stderr, "brisolt-convert: warning: %s\n", Shown(*warning).c_str());
     }
     return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
   }
