@@ -1,12 +1,12 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
+#include "conversion/progress_rate.h"
 
 namespace brisolt {
 namespace {
@@ -19,14 +19,12 @@ double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6;
 }  // namespace
 
 std::string ProgressText(const ConvertProgress& progress, double seconds) {
-  const double rate = seconds > 0 ? Megabytes(progress.bytesDone) / seconds : 0;
-  const std::uint64_t left =
-      progress.bytesTotal > progress.bytesDone ? progress.bytesTotal - progress.bytesDone : 0;
+  const ProgressRate rate = RateOf(progress, seconds);
   char text[160];
-  if (rate > 0) {
+  if (rate.known) {
     std::snprintf(text, sizeof text, "%zu/%zu files, %.1f/%.1f MB, %.1f MB/s, %.0f s left",
                   progress.filesDone, progress.filesTotal, Megabytes(progress.bytesDone),
-                  Megabytes(progress.bytesTotal), rate, std::round(Megabytes(left) / rate));
+                  Megabytes(progress.bytesTotal), rate.megabytesPerSecond, rate.secondsLeft);
   } else {
     std::snprintf(text, sizeof text, "%zu/%zu files, %.1f/%.1f MB", progress.filesDone,
                   progress.filesTotal, Megabytes(progress.bytesDone),
