@@ -75,6 +75,14 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
   return memo;
 }
 
+// Whether two paths name the same folder, however they are spelt.
+bool SameFolder(const char* a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a, &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // The working directory as the file system names it, bytes unchanged.
 std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
@@ -305,7 +313,24 @@ void TForm1::OpenFolder(const QByteArray& path) {
     errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));
     return;
   }
+  if (!SameFolder(".", listedDirectory_)) StartFresh();
   Button3Click();
+}
+
+// Another folder's listing owes nothing to the last one: no results, errors, status or
+// output of it stay, and Convert waits for a listing that succeeds.
+void TForm1::StartFresh() {
+  {
+    ResultsModel::Change change(*resultsModel_);
+    MainViews fresh;
+    fresh.outputName = views_.outputName;
+    views_ = std::move(fresh);
+  }
+  output_.clear();
+  Label1->setToolTip(QString());
+  openOutputAction->setEnabled(false);
+  showOutputAction->setEnabled(false);
+  ShowViews();
 }
 
 void TForm1::ChooseFolder() {

@@ -109,6 +109,7 @@ class TForm1 : public QMainWindow {
   void RunCommand(Command command);
   void ShowViews();
   void ShowFolder();
+  void StartFresh();
   void StartConvert();
   void ShowProgress();
   void FinishConvert();
