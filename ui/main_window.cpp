@@ -38,6 +38,7 @@
 #include "ui/end_signals.h"
 #include "ui/error_box.h"
 #include "ui/folder_chooser.h"
+#include "ui/folder_path.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
@@ -306,8 +307,7 @@ void TForm1::OpenFolder(const QByteArray& path) {
   struct stat info {};
   QByteArray folder = path;
   if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    const qsizetype slash = path.lastIndexOf('/');
-    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    folder = QByteArray::fromStdString(FolderOf(path.toStdString()));
   }
   if (::chdir(folder.constData()) != 0) {
     errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));

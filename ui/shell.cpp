@@ -1,14 +1,13 @@
 #include "ui/shell.h"
 
-#include <QPointer>
-#include <QUrl>
-#include <QWidget>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
 
 namespace brisolt {
 

@@ -17,6 +17,8 @@
 #include "tests/ui/scratch_directory.h"
 #include "ui/main_window.h"
 #include "ui/results_pane.h"
+#include "ui/start_options.h"
+#include "ui/start_up.h"
 
 using brisolt::TForm1;
 
@@ -97,6 +99,8 @@ class FolderTest : public QObject {
   void folderThatCannotBeOpened();
   void anotherFolderStartsFresh_data();
   void anotherFolderStartsFresh();
+  void startedOnAFolder_data();
+  void startedOnAFolder();
   void listingIsConvertedWhereItWasMade();
   void outputAfterConvert();
   void outputNotSaved_data();
@@ -234,6 +238,54 @@ void FolderTest::anotherFolderStartsFresh() {
   if (listed) {
     ClickConvert(form);
     QCOMPARE(shown.errorBox.shown.size(), std::size_t{0});
+  }
+}
+
+void FolderTest::startedOnAFolder_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<bool>("listed");
+  QTest::newRow("brisolt DIR") << "%1" << true;
+  QTest::newRow("brisolt DIR/FILE: its folder") << "%1/cd02.aqd" << true;
+  QTest::newRow("brisolt FILE in the working directory") << "cd02.aqd" << true;
+  QTest::newRow("brisolt DIR without .aqd files") << "%1/empty" << false;
+}
+
+// As main starts the window: the folder given is listed at once, as choosing it does.
+void FolderTest::startedOnAFolder() {
+  QFETCH(QString, argument);
+  QFETCH(bool, listed);
+  OtherFolder other;
+  QDir(other.path()).mkdir("empty");
+  ScratchDirectory start;
+  if (!argument.contains('/')) QDir::setCurrent(other.path());
+  const QByteArray given =
+      (argument.contains("%1") ? argument.arg(other.path()) : argument).toLocal8Bit();
+  char program[] = "brisolt";
+  QByteArray argumentBytes = given;
+  char* argv[] = {program, argumentBytes.data(), nullptr};
+  const brisolt::StartOptions options = brisolt::ParseStartOptions(2, argv);
+  QVERIFY(!options.endWith);
+  RecordingShell shell;
+  RecordingErrorBox errorBox;
+  const auto form = brisolt::StartBrisolt(shell, errorBox, !options.directory.empty());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+  const QString folder = listed ? other.path() : other.path() + "/empty";
+  QCOMPARE(QDir::currentPath(), folder);
+  QCOMPARE(AsShown(form->ListBox1->toolTip()), folder);
+  if (listed) {
+    QCOMPARE(errorBox.shown.size(), std::size_t(0));
+    QCOMPARE(form->ListBox1->count(), 1);
+    QCOMPARE(form->ListBox1->item(0)->text(), QString("CD02.AQD"));
+    QCOMPARE(form->Memo1->toPlainText(), QString("1 \".aqd\" files"));
+    QVERIFY(form->Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+  } else {
+    QCOMPARE(errorBox.shown.size(), std::size_t(1));
+    QCOMPARE(errorBox.shown.front().text,
+             QString("In Brisolt`s directory \"%1\" there are no \".aqd\" files.").arg(folder));
+    QVERIFY(!form->Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
   }
 }
 
