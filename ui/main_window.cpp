@@ -263,11 +263,15 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormCreate();
 }
 
+// Widened to the right, the window stays wholly on its screen; narrowed, it goes back.
 void TForm1::FormCreate() {
   const bool showResults = CheckBox1->isChecked();
+  const bool changes = showResults == Memo2->isHidden();
   Memo2->setVisible(showResults);
   Image1->setVisible(showResults);
   SetClientSize(*this, showResults ? kWideClient : kNarrowClient);
+  if (changes && showResults) screenFit_.Widened(*this);
+  if (changes && !showResults) screenFit_.Narrowed(*this);
 }
 
 void TForm1::Button3Click() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/views.h"
+#include "ui/screen_fit.h"
 
 class QAction;
 class QCheckBox;
@@ -120,6 +121,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<FolderChooser> desktopChooser_;
   FolderChooser* folderChooser_;
   MainViews views_;
+  ScreenFit screenFit_;
   ResultsModel* resultsModel_;
   std::string listedDirectory_;  // where the file list was made; Convert runs there
   QByteArray output_;            // the output of the last successful Convert, as bytes
