@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/conversion_error.h"
 #include "conversion/convert_job.h"
 #include "conversion/io_error.h"
 #include "conversion/show_files.h"
@@ -343,15 +345,25 @@ void TForm1::ChooseFolder() {
   if (!chosen.isEmpty()) OpenFolder(chosen);
 }
 
+// The desktop answers later; by then the window may be gone.
 void TForm1::OpenOutput() {
   if (job_ || output_.isEmpty()) return;
-  shell_.Execute(QStringLiteral("open"), FileUrl(output_).toString(QUrl::FullyEncoded), this,
-                 false);
+  shell_.OpenFile(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
+    if (!window) return;
+    window->errorBox_.Show(
+        window,
+        ShownMessage(ConversionError({"No program could open ", Named{output.toStdString()}})));
+  });
 }
 
 void TForm1::ShowOutputInFolder() {
   if (job_ || output_.isEmpty()) return;
-  shell_.ShowItem(FileUrl(output_), this);
+  shell_.ShowItem(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
+    if (!window) return;
+    window->errorBox_.Show(
+        window, ShownMessage(ConversionError(
+                    {"No program could show ", Named{output.toStdString()}, " in its folder"})));
+  });
 }
 
 // A run going is cancelled first, so that it leaves nothing behind.
