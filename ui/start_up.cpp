@@ -32,6 +32,9 @@ std::unique_ptr<TForm1> StartBrisolt(Shell& shell, ErrorBox& errorBox, bool list
 
 void ShowStartProblem(int& argc, char** argv, const std::string& problem) {
   QApplication application(argc, argv);
+  // A platform that shows nobody anything would wait for ever on the box.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
   NameApplication();
   MessageErrorBox().Show(nullptr, problem);
 }

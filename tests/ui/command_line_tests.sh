@@ -58,6 +58,12 @@ done <<END
 $work $work|more than one directory given
 END
 
+# The error box goes only where someone can see it.
+QT_QPA_PLATFORM=offscreen timeout 20 "$brisolt" --frobnicate 2>"$work/stderr"
+check "a bad option on a platform that shows nothing: status" 2 "$?"
+check "a bad option on a platform that shows nothing: message" \
+  "brisolt: unknown option \"--frobnicate\"$try" "$(head -n2 "$work/stderr")"
+
 # DIRECTORY becomes the working directory of the window, entered by its bytes; a FILE means
 # its folder, as "Open With" on an ".aqd" file gives it.
 works_in() {  # works_in WHAT DIRECTORY [ARGUMENT, default DIRECTORY]
