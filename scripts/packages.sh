@@ -12,9 +12,10 @@ windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unz
 # clipboard test (xclip reads what the window copied); the late
 # write error test (a FUSE file system of its own); the access list test (setfacl, setfattr);
 # the progress line in a pseudo-terminal (python3-pyte); the ".aqd" file type as a desktop sees
-# it (xdg-mime, File::MimeInfo, gio, the MIME database).
+# it (xdg-mime, File::MimeInfo, gio, the MIME database); the desktop's opener, which the opener
+# tests run (xdg-open, and the file types it asks: file).
 test_packages=("${package_packages[@]}" libgtest-dev clang-14 libclang-rt-14-dev lintian appstream
   desktop-file-utils groff-base mandoc imagemagick xvfb xdotool dbus at-spi2-core python3-pyatspi
   openbox x11-utils xclip util-linux dbus-daemon pkg-config libfuse3-dev fuse3 acl attr
-  python3-pyte xdg-utils libfile-mimeinfo-perl libglib2.0-bin shared-mime-info
+  python3-pyte xdg-utils file libfile-mimeinfo-perl libglib2.0-bin shared-mime-info
   "${windows_packages[@]}")

@@ -15,7 +15,12 @@ int main(int argc, char** argv) {
   // A pipe as output whose reader went away is a write error to show, not the end.
   ::signal(SIGPIPE, SIG_IGN);
   const brisolt::StartOptions options = brisolt::ParseStartOptions(argc, argv);
-  if (options.endWith) return *options.endWith;
+  if (options.endWith) {
+    if (!options.problem.empty() && !brisolt::DisplayProblem()) {
+      brisolt::ShowStartProblem(argc, argv, options.problem);
+    }
+    return *options.endWith;
+  }
   if (const auto problem = brisolt::DisplayProblem()) {
     std::fprintf(stderr, "brisolt: %s\n", problem->c_str());
     return 2;
@@ -23,7 +28,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   brisolt::DesktopShell shell;
   brisolt::MessageErrorBox errorBox;
-  const auto form = brisolt::StartBrisolt(shell, errorBox);
+  const auto form = brisolt::StartBrisolt(shell, errorBox, !options.directory.empty());
   const brisolt::EndSignals endSignals(*form);
   return application.exec();
 }

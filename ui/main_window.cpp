@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/conversion_error.h"
 #include "conversion/convert_job.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
@@ -40,6 +42,7 @@
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
 #include "ui/folder_chooser.h"
+#include "ui/folder_path.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
@@ -75,6 +78,14 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
   memo->setAcceptDrops(false);
   memo->viewport()->setAcceptDrops(false);
   return memo;
+}
+
+// Whether two paths name the same folder, however they are spelt.
+bool SameFolder(const char* a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a, &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // The working directory as the file system names it, bytes unchanged.
@@ -258,11 +269,15 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormCreate();
 }
 
+// Widened to the right, the window stays wholly on its screen; narrowed, it goes back.
 void TForm1::FormCreate() {
   const bool showResults = CheckBox1->isChecked();
+  const bool changes = showResults == Memo2->isHidden();
   Memo2->setVisible(showResults);
   Image1->setVisible(showResults);
   SetClientSize(*this, showResults ? kWideClient : kNarrowClient);
+  if (changes && showResults) screenFit_.Widened(*this);
+  if (changes && !showResults) screenFit_.Narrowed(*this);
 }
 
 void TForm1::Button3Click() {
@@ -302,14 +317,30 @@ void TForm1::OpenFolder(const QByteArray& path) {
   struct stat info {};
   QByteArray folder = path;
   if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    const qsizetype slash = path.lastIndexOf('/');
-    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    folder = QByteArray::fromStdString(FolderOf(path.toStdString()));
   }
   if (::chdir(folder.constData()) != 0) {
     errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));
     return;
   }
+  if (!SameFolder(".", listedDirectory_)) StartFresh();
   Button3Click();
+}
+
+// Another folder's listing owes nothing to the last one: no results, errors, status or
+// output of it stay, and Convert waits for a listing that succeeds.
+void TForm1::StartFresh() {
+  {
+    ResultsModel::Change change(*resultsModel_);
+    MainViews fresh;
+    fresh.outputName = views_.outputName;
+    views_ = std::move(fresh);
+  }
+  output_.clear();
+  Label1->setToolTip(QString());
+  openOutputAction->setEnabled(false);
+  showOutputAction->setEnabled(false);
+  ShowViews();
 }
 
 void TForm1::ChooseFolder() {
@@ -318,15 +349,25 @@ void TForm1::ChooseFolder() {
   if (!chosen.isEmpty()) OpenFolder(chosen);
 }
 
+// The desktop answers later; by then the window may be gone.
 void TForm1::OpenOutput() {
   if (job_ || output_.isEmpty()) return;
-  shell_.Execute(QStringLiteral("open"), FileUrl(output_).toString(QUrl::FullyEncoded), this,
-                 false);
+  shell_.OpenFile(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
+    if (!window) return;
+    window->errorBox_.Show(
+        window,
+        ShownMessage(ConversionError({"No program could open ", Named{output.toStdString()}})));
+  });
 }
 
 void TForm1::ShowOutputInFolder() {
   if (job_ || output_.isEmpty()) return;
-  shell_.ShowItem(FileUrl(output_), this);
+  shell_.ShowItem(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
+    if (!window) return;
+    window->errorBox_.Show(
+        window, ShownMessage(ConversionError(
+                    {"No program could show ", Named{output.toStdString()}, " in its folder"})));
+  });
 }
 
 // A run going is cancelled first, so that it leaves nothing behind.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/views.h"
+#include "ui/screen_fit.h"
 
 class QAction;
 class QCheckBox;
@@ -110,6 +111,7 @@ class TForm1 : public QMainWindow {
   void RunCommand(Command command);
   void ShowViews();
   void ShowFolder();
+  void StartFresh();
   void StartConvert();
   void ShowProgress();
   void FinishConvert();
@@ -120,6 +122,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<FolderChooser> desktopChooser_;
   FolderChooser* folderChooser_;
   MainViews views_;
+  ScreenFit screenFit_;
   ResultsModel* resultsModel_;
   ErrorListReasons* errorReasons_;
   std::string listedDirectory_;  // where the file list was made; Convert runs there

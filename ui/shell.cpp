@@ -1,23 +1,27 @@
 #include "ui/shell.h"
 
-#include <QPointer>
-#include <QUrl>
-#include <QWidget>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include "ui/opener.h"
 
 namespace brisolt {
 
+void Shell::OpenFile(const QUrl& file, QWidget* owner, std::function<void()> failed) {
+  Q_UNUSED(failed);
+  Execute(QStringLiteral("open"), file.toString(QUrl::FullyEncoded), owner, false);
+}
+
 // Worked on the URL, so that a name that is not UTF-8 keeps its bytes.
-void Shell::ShowItem(const QUrl& file, QWidget* owner) {
-  Execute(
-      QStringLiteral("open"),
-      file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toString(QUrl::FullyEncoded),
-      owner, false);
+void Shell::ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) {
+  OpenFile(file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), owner,
+           std::move(failed));
 }
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
@@ -28,10 +32,15 @@ void DesktopShell::Execute(const QString& operation, const QString& address, QWi
   if (operation == QLatin1String("open")) QDesktopServices::openUrl(QUrl(address));
 }
 
-void DesktopShell::ShowItem(const QUrl& file, QWidget* owner) {
+void DesktopShell::OpenFile(const QUrl& file, QWidget* owner, std::function<void()> failed) {
+  Q_UNUSED(owner);
+  OpenWithDesktop(file, std::move(failed));
+}
+
+void DesktopShell::ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    Shell::ShowItem(file, owner);
+    Shell::ShowItem(file, owner, std::move(failed));
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -43,8 +52,8 @@ void DesktopShell::ShowItem(const QUrl& file, QWidget* owner) {
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
   QPointer<QWidget> window(owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [this, watcher, file, window] {
-                     if (watcher->isError()) Shell::ShowItem(file, window.data());
+                   [this, watcher, file, window, failed] {
+                     if (watcher->isError()) Shell::ShowItem(file, window.data(), failed);
                      watcher->deleteLater();
                    });
 }

@@ -1,5 +1,6 @@
 #include "ui/start_options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -13,6 +14,7 @@
 #include "brisolt_version.h"
 #include "conversion/conversion_error.h"
 #include "conversion/io_error.h"
+#include "ui/folder_path.h"
 #include "ui/shown_name.h"
 
 namespace brisolt {
@@ -32,8 +34,9 @@ constexpr char kUsage[] =
     "Exit status: 0 when the window is closed, 1 after its Exit button, 2 when it\n"
     "cannot start (a folder that cannot be entered, an unknown option, no display).\n";
 
-int Complain(const std::string& message) {
+int Complain(StartOptions& options, const std::string& message) {
   std::fprintf(stderr, "brisolt: %s\n", message.c_str());
+  options.problem = message;
   return kBadStart;
 }
 
@@ -106,7 +109,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("DIRECTORY"), QString(),
                                QStringLiteral("[DIRECTORY]"));
   if (!parser.parse(arguments)) {
-    options.endWith = Complain(UsageProblem(parser, arguments));
+    options.endWith = Complain(options, UsageProblem(parser, arguments));
     return options;
   }
   if (parser.isSet(help)) {
@@ -121,14 +124,17 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   }
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) {
-    options.endWith = Complain(std::string("more than one directory given") + kTryHelp);
+    options.endWith = Complain(options, std::string("more than one directory given") + kTryHelp);
     return options;
   }
   if (positional.size() == 1) {
-    const std::string name = positional.front().toLatin1().toStdString();
+    std::string name = positional.front().toLatin1().toStdString();
+    // A file means its folder, as a dropped file does ("Open With" on an ".aqd" file).
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) name = FolderOf(name);
     // The window lists the folder and converts there: it must be searchable and readable.
     if (::chdir(name.c_str()) != 0 || ::access(".", R_OK | X_OK) != 0) {
-      options.endWith = Complain(ShownMessage(IoError("open the directory", name, errno)));
+      options.endWith = Complain(options, ShownMessage(IoError("open the directory", name, errno)));
       return options;
     }
     options.directory = name;

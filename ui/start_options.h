@@ -11,6 +11,7 @@ namespace brisolt {
 struct StartOptions {
   std::optional<int> endWith;  // set: end the program now with this status
   std::string directory;       // the folder to work in, as bytes; empty: the working directory
+  std::string problem;         // why the start was refused, as standard error says it
 };
 
 StartOptions ParseStartOptions(int argc, char** argv);

@@ -114,9 +114,9 @@ def focused_name(app):
     return None
 
 
-def start(directory):
+def start(directory, *arguments):
     log = open(os.path.join(WORK, "brisolt.log"), "ab")
-    return subprocess.Popen([BRISOLT], cwd=directory, stdout=log, stderr=log)
+    return subprocess.Popen([BRISOLT, *arguments], cwd=directory, stdout=log, stderr=log)
 
 
 def focus_window(title="Velnox Brisolt"):
@@ -236,11 +236,56 @@ def from_the_keyboard():
             process.wait()
 
 
+def started_on_a_file():
+    """As "Open With" on an ".aqd" file starts Brisolt: the file's folder is listed at once
+    and the focus is on Convert."""
+    directory = scratch("open-with")
+    process = start(WORK, os.path.join(directory, os.listdir(directory)[0]))
+    try:
+        app = application(process)
+        frame = wait_for(lambda: control(app, pyatspi.ROLE_FRAME, "Velnox Brisolt ver. 1.05 beta"),
+                         "the main window")
+        focus_window()
+        file_list = control(frame, pyatspi.ROLE_LIST, "File list")
+        check("listed at start", FILES, wait_for(lambda: item_names(file_list), "the file list"))
+        check("count display at start", '4 ".aqd" files',
+              text_of(control(frame, pyatspi.ROLE_TEXT, "Number of .aqd files")))
+        check("focus at start on a folder", "Convert",
+              wait_for(lambda: focused_name(app) == "Convert" and "Convert", "focus on Convert"))
+    finally:
+        process.kill()
+        process.wait()
+
+
+def bad_argument():
+    """Started from a menu, nobody reads standard error: the error box says it too."""
+    process = start(WORK, "--frobnicate")
+    try:
+        app = application(process)
+        box = wait_for(lambda: pyatspi.findDescendant(
+            app, lambda a: a.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+            and a.name == "Brisolt"), "the error box")
+        message = wait_for(lambda: pyatspi.findDescendant(
+            box, lambda a: a.getRole() == pyatspi.ROLE_LABEL and "frobnicate" in a.name),
+            "the error box's text")
+        check("error box of a bad argument", 'unknown option "--frobnicate"\n'
+              "Try 'brisolt --help' for more information.", message.name)
+        focus_window("^Brisolt$")
+        keys("Return")
+        check("exit status after a bad argument", 2, process.wait(timeout=20))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 # The registry must be up before Brisolt starts, or Brisolt never registers with it.
 wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None and
          pyatspi.Registry.getDesktop(0).childCount >= 0, "the accessibility registry")
 through_accessible_actions()
 from_the_keyboard()
+started_on_a_file()
+bad_argument()
 if failures:
     sys.exit(1)
 print("All checks passed")

@@ -39,7 +39,8 @@ check "missing DIRECTORY: message" \
 # A folder its user cannot read: root reads every folder, so the check runs as nobody.
 if [ "$(id -u)" -eq 0 ]; then
   mkdir "$work/locked" && chmod 000 "$work/locked" && chmod 755 "$work"
-  setpriv --reuid=nobody --regid=nogroup --clear-groups "$brisolt" "$work/locked" 2>"$work/stderr"
+  env -u DISPLAY -u WAYLAND_DISPLAY setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    "$brisolt" "$work/locked" 2>"$work/stderr"
   check "unreadable DIRECTORY: status" 2 "$?"
   check "unreadable DIRECTORY: message" \
     "brisolt: Cannot open the directory \"$work/locked\": Permission denied" "$(cat "$work/stderr")"
@@ -58,10 +59,17 @@ done <<END
 $work $work|more than one directory given
 END
 
-# DIRECTORY becomes the working directory of the window, entered by its bytes.
-works_in() {  # works_in WHAT DIRECTORY
-  mkdir "$2"
-  QT_QPA_PLATFORM=offscreen "$brisolt" "$2" 2>/dev/null &
+# The error box goes only where someone can see it.
+QT_QPA_PLATFORM=offscreen timeout 20 "$brisolt" --frobnicate 2>"$work/stderr"
+check "a bad option on a platform that shows nothing: status" 2 "$?"
+check "a bad option on a platform that shows nothing: message" \
+  "brisolt: unknown option \"--frobnicate\"$try" "$(head -n2 "$work/stderr")"
+
+# DIRECTORY becomes the working directory of the window, entered by its bytes; a FILE means
+# its folder, as "Open With" on an ".aqd" file gives it.
+works_in() {  # works_in WHAT DIRECTORY [ARGUMENT, default DIRECTORY]
+  mkdir -p "$2"
+  QT_QPA_PLATFORM=offscreen "$brisolt" "${3:-$2}" 2>/dev/null &
   pid=$!
   for _ in $(seq 200); do
     [ "$(readlink "/proc/$pid/cwd")" = "$2" ] && break
@@ -73,6 +81,8 @@ works_in() {  # works_in WHAT DIRECTORY
 }
 works_in DIRECTORY "$work/data"
 works_in "a DIRECTORY that is not UTF-8" "$work/"$'\xe8dir'
+mkdir "$work/files" && : >"$work/files/AB01.aqd"
+works_in "the folder of a FILE" "$work/files" "$work/files/AB01.aqd"
 run "$work/"$'\xe8gone\n'
 check "a missing DIRECTORY that is not UTF-8: message" \
   "brisolt: Cannot open the directory \"$work/\\xE8gone\\n\": No such file or directory" "$err"

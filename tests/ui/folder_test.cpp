@@ -17,6 +17,8 @@
 #include "tests/ui/scratch_directory.h"
 #include "ui/main_window.h"
 #include "ui/results_pane.h"
+#include "ui/start_options.h"
+#include "ui/start_up.h"
 
 using brisolt::TForm1;
 
@@ -95,6 +97,10 @@ class FolderTest : public QObject {
   void folderBroughtIn_data();
   void folderBroughtIn();
   void folderThatCannotBeOpened();
+  void anotherFolderStartsFresh_data();
+  void anotherFolderStartsFresh();
+  void startedOnAFolder_data();
+  void startedOnAFolder();
   void listingIsConvertedWhereItWasMade();
   void outputAfterConvert();
   void outputNotSaved_data();
@@ -165,6 +171,122 @@ void FolderTest::folderThatCannotBeOpened() {
                .arg(start.path()));
   QCOMPARE(QDir::currentPath(), start.path());
   QCOMPARE(form.ListBox1->item(0)->text(), QString("AB01.AQD"));
+}
+
+void FolderTest::anotherFolderStartsFresh_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("dropped, a folder without .aqd files") << "drop"
+                                                        << "empty";
+  QTest::newRow("chosen, a folder without .aqd files") << "choose"
+                                                       << "empty";
+  QTest::newRow("chosen, a folder with .aqd files") << "choose"
+                                                    << "other";
+  QTest::newRow("chosen, the same folder") << "choose"
+                                           << "same";
+}
+
+// After a Convert with a failed file, another folder shows nothing of the old one; the same
+// folder chosen again lists as Show files does, leaving the rest as it was.
+void FolderTest::anotherFolderStartsFresh() {
+  QFETCH(QString, how);
+  QFETCH(QString, folder);
+  ScratchDirectory start;
+  start.Write("ab01.aqd", kAb01);
+  start.Write("xy03.aqd", "\"zz\",1,2,\"3\",4,5,6,7,8,9\r\n");
+  OtherFolder other;
+  QTemporaryDir empty;
+  const QString target = folder == "empty"   ? QDir(empty.path()).canonicalPath()
+                         : folder == "other" ? other.path()
+                                             : start.path();
+  ShownForm shown;
+  TForm1& form = shown.form;
+  RecordingFolderChooser chooser;
+  chooser.answer = target;
+  form.SetFolderChooser(chooser);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  form.Edit1->setText("out.txt");
+  ClickConvert(form);
+  QCOMPARE(form.Memo3->toPlainText(), QString("XY03.AQD"));
+  QCOMPARE(form.Label1->text(), QString("Errors in 1 files"));
+  QVERIFY(form.openOutputAction->isEnabled());
+
+  if (how == "drop") Drop(&form, target);
+  if (how == "choose") form.chooseFolderAction->trigger();
+
+  const bool same = folder == "same";
+  const bool listed = folder != "empty";
+  QCOMPARE(shown.errorBox.shown.size(), std::size_t(listed ? 0 : 1));
+  if (!listed) {
+    QCOMPARE(shown.errorBox.shown.back().text,
+             QString("In Brisolt`s directory \"%1\" there are no \".aqd\" files.").arg(target));
+    QCOMPARE(form.ListBox1->count(), 1);
+    QCOMPARE(form.ListBox1->item(0)->text(), QString());
+  }
+  QCOMPARE(form.Memo1->toPlainText(), same     ? QString("2 \".aqd\" files")
+                                      : listed ? QString("1 \".aqd\" files")
+                                               : QString());
+  QCOMPARE(form.Memo3->toPlainText(), same ? QString("XY03.AQD") : QString());
+  QCOMPARE(form.Label1->text(), same ? QString("Errors in 1 files") : QString());
+  QCOMPARE(form.Memo2->model()->rowCount(), same ? 2 : 0);
+  QCOMPARE(form.Label1->toolTip().isEmpty(), !same);
+  QCOMPARE(form.openOutputAction->isEnabled(), same);
+  QCOMPARE(form.showOutputAction->isEnabled(), same);
+  QCOMPARE(form.Button1->isEnabled(), listed);
+  QCOMPARE(form.Edit1->isEnabled(), listed);
+  QCOMPARE(form.Edit1->text(), QString("out.txt"));  // the name typed stays
+  if (listed) {
+    ClickConvert(form);
+    QCOMPARE(shown.errorBox.shown.size(), std::size_t{0});
+  }
+}
+
+void FolderTest::startedOnAFolder_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<bool>("listed");
+  QTest::newRow("brisolt DIR") << "%1" << true;
+  QTest::newRow("brisolt DIR/FILE: its folder") << "%1/cd02.aqd" << true;
+  QTest::newRow("brisolt FILE in the working directory") << "cd02.aqd" << true;
+  QTest::newRow("brisolt DIR without .aqd files") << "%1/empty" << false;
+}
+
+// As main starts the window: the folder given is listed at once, as choosing it does.
+void FolderTest::startedOnAFolder() {
+  QFETCH(QString, argument);
+  QFETCH(bool, listed);
+  OtherFolder other;
+  QDir(other.path()).mkdir("empty");
+  ScratchDirectory start;
+  if (!argument.contains('/')) QDir::setCurrent(other.path());
+  const QByteArray given =
+      (argument.contains("%1") ? argument.arg(other.path()) : argument).toLocal8Bit();
+  char program[] = "brisolt";
+  QByteArray argumentBytes = given;
+  char* argv[] = {program, argumentBytes.data(), nullptr};
+  const brisolt::StartOptions options = brisolt::ParseStartOptions(2, argv);
+  QVERIFY(!options.endWith);
+  RecordingShell shell;
+  RecordingErrorBox errorBox;
+  const auto form = brisolt::StartBrisolt(shell, errorBox, !options.directory.empty());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+  const QString folder = listed ? other.path() : other.path() + "/empty";
+  QCOMPARE(QDir::currentPath(), folder);
+  QCOMPARE(AsShown(form->ListBox1->toolTip()), folder);
+  if (listed) {
+    QCOMPARE(errorBox.shown.size(), std::size_t(0));
+    QCOMPARE(form->ListBox1->count(), 1);
+    QCOMPARE(form->ListBox1->item(0)->text(), QString("CD02.AQD"));
+    QCOMPARE(form->Memo1->toPlainText(), QString("1 \".aqd\" files"));
+    QVERIFY(form->Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+  } else {
+    QCOMPARE(errorBox.shown.size(), std::size_t(1));
+    QCOMPARE(errorBox.shown.front().text,
+             QString("In Brisolt`s directory \"%1\" there are no \".aqd\" files.").arg(folder));
+    QVERIFY(!form->Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+  }
 }
 
 // Listed in one folder, converted after the working directory moved to another: the run

@@ -37,7 +37,8 @@ class RecordingShell : public brisolt::Shell {
                bool showMaximized) override {
     requests.push_back({operation, address, owner, showMaximized});
   }
-  void ShowItem(const QUrl& file, QWidget* owner) override {
+  void ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) override {
+    Q_UNUSED(failed);
     shownItems.push_back(
         {QStringLiteral("show item"), file.toString(QUrl::FullyEncoded), owner, false});
   }

@@ -1,11 +1,13 @@
 // "Show Output in Folder" through the desktop shell: the freedesktop file manager's
-// ShowItems on the session bus, or the folder opened where no file manager answers. Run on
-// a session bus of its own (dbus-run-session).
+// ShowItems on the session bus, or the folder opened by the real xdg-open where no file
+// manager answers, and a failure where no program opens it either. Run on a session bus of
+// its own (dbus-run-session) and a display (openbox_session.sh), as a desktop has them.
 #include <QDBusConnection>
-#include <QDesktopServices>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
+#include "tests/ui/bare_desktop.h"
 #include "ui/shell.h"
 
 namespace {
@@ -26,59 +28,70 @@ class FakeFileManager : public QObject {
   }
 };
 
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
 }  // namespace
 
 class ShowItemTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
+  void initTestCase();
   void fileManagerShowsTheFile();
   void folderOpenedWhereNoFileManagerAnswers();
+  void failedWhereNoProgramOpensTheFolder();
 
  private:
-  UrlRecorder urls_;
+  // A folder whose name needs encoding in a URL, holding the output.
+  QTemporaryDir scratch_;
+  QString folder_;
+  QUrl output_;
 };
 
-void ShowItemTest::init() {
+void ShowItemTest::initTestCase() {
   QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls_, "open");
-  urls_.opened.clear();
+  folder_ = QDir(scratch_.path()).filePath("run 1");
+  QVERIFY(QDir().mkpath(folder_));
+  output_ = QUrl::fromLocalFile(folder_ + "/output.txt");
 }
 
-void ShowItemTest::cleanup() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
 void ShowItemTest::fileManagerShowsTheFile() {
+  BareDesktop desktop;
+  desktop.AddRecordingProgram({"inode/directory"});
   FakeFileManager manager;
   QDBusConnection bus = QDBusConnection::sessionBus();
   QVERIFY(bus.registerObject(kPath, &manager, QDBusConnection::ExportAllSlots));
   QVERIFY(bus.registerService(kService));
 
   brisolt::DesktopShell shell;
-  shell.ShowItem(QUrl::fromLocalFile(QStringLiteral("/data/run 1/output.txt")), nullptr);
+  int failures = 0;
+  shell.ShowItem(output_, nullptr, [&failures] { ++failures; });
   QTRY_COMPARE(manager.shown.size(), 1);
-  QCOMPARE(manager.shown.front(), QStringList{"file:///data/run%201/output.txt"});
-  QTest::qWait(50);
-  QVERIFY(urls_.opened.isEmpty());
+  QCOMPARE(manager.shown.front(), QStringList{output_.toString(QUrl::FullyEncoded)});
+  QVERIFY(output_.toString(QUrl::FullyEncoded).endsWith("/run%201/output.txt"));
+  QTest::qWait(500);
+  QCOMPARE(desktop.Opened(), QStringList());
+  QCOMPARE(failures, 0);
 
   bus.unregisterService(kService);
   bus.unregisterObject(kPath);
 }
 
 void ShowItemTest::folderOpenedWhereNoFileManagerAnswers() {
+  BareDesktop desktop;
+  desktop.AddRecordingProgram({"inode/directory"});
   brisolt::DesktopShell shell;
-  shell.ShowItem(QUrl::fromLocalFile(QStringLiteral("/data/run 1/output.txt")), nullptr);
-  QTRY_COMPARE(urls_.opened.size(), 1);
-  QCOMPARE(urls_.opened.front(), QUrl::fromLocalFile(QStringLiteral("/data/run 1")));
+  int failures = 0;
+  shell.ShowItem(output_, nullptr, [&failures] { ++failures; });
+  QTRY_COMPARE_WITH_TIMEOUT(desktop.Opened(), QStringList{folder_}, 10000);
+  QTest::qWait(200);
+  QCOMPARE(failures, 0);
+}
+
+void ShowItemTest::failedWhereNoProgramOpensTheFolder() {
+  BareDesktop desktop;
+  brisolt::DesktopShell shell;
+  int failures = 0;
+  shell.ShowItem(output_, nullptr, [&failures] { ++failures; });
+  QTRY_COMPARE_WITH_TIMEOUT(failures, 1, 10000);
 }
 
 QTEST_MAIN(ShowItemTest)

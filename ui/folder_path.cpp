@@ -1,0 +1,11 @@
+#include "ui/folder_path.h"
+
+namespace brisolt {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace brisolt

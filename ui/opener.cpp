@@ -1,0 +1,30 @@
+#include "ui/opener.h"
+
+#include <QProcess>
+
+namespace brisolt {
+
+void OpenWithDesktop(const QUrl& file, std::function<void()> failed) {
+  // Without a parent, so that closing the window does not end a program still opening the
+  // file; xdg-open waits for the program where the desktop has no launcher of its own.
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  // The URL names the bytes of a name that is not UTF-8.
+  opener->setArguments({file.toString(QUrl::FullyEncoded)});
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, failed](int status, QProcess::ExitStatus how) {
+                     if (how != QProcess::NormalExit || status != 0) failed();
+                     opener->deleteLater();
+                   });
+  QObject::connect(opener, &QProcess::errorOccurred, opener,
+                   [opener, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     failed();
+                     opener->deleteLater();
+                   });
+  opener->start();
+}
+
+}  // namespace brisolt
