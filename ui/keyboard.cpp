@@ -114,6 +114,10 @@ class MenuBarKeys final : public QObject {
         if (watched == menuBar_) return MenuKey(key);
         return false;
       }
+      case QEvent::ShortcutOverride:
+        // Alt and a letter that is a shortcut arrives as this, never as a key press.
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) loneAlt_ = false;
+        return false;
       case QEvent::KeyRelease: {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (key.key() == Qt::Key_Alt && loneAlt_ && watched == QApplication::focusWidget()) {

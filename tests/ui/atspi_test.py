@@ -252,6 +252,11 @@ def started_on_a_file():
               text_of(control(frame, pyatspi.ROLE_TEXT, "Number of .aqd files")))
         check("focus at start on a folder", "Convert",
               wait_for(lambda: focused_name(app) == "Convert" and "Convert", "focus on Convert"))
+        # Alt let go after a command's Alt key is no lone Alt: the menu bar stays out of it.
+        keys("alt+s")
+        check("focus after Alt+S", "Show files",
+              wait_for(lambda: focused_name(app) == "Show files" and "Show files",
+                       "focus on Show files"))
     finally:
         process.kill()
         process.wait()
