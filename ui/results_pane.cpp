@@ -99,10 +99,6 @@ ResultsPane::ResultsPane(QWidget* parent)
   connect(selectAll, &QAction::triggered, this, &QTableView::selectAll);
   addActions({copy, selectAll});
   setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  connect(&copy_, &QFutureWatcher<QString>::finished, this, [this] {
-    if (!*stopCopy_) QGuiApplication::clipboard()->setText(copy_.result());
-  });
 }
 
 ResultsPane::~ResultsPane() { StopCopying(); }
@@ -132,7 +128,14 @@ void ResultsPane::CopySelectedLines() {
     return;
   }
   // The list stays as it is until the next reset, which waits for this copy to stop.
-  copy_.setFuture(QtConcurrent::run([&list = results->results(), rows, bytes, stop = stopCopy_] {
+  auto* watcher = new QFutureWatcher<QString>(this);
+  connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+    QGuiApplication::clipboard()->setText(watcher->result());
+    copy_ = nullptr;
+    watcher->deleteLater();
+  });
+  copy_ = watcher;
+  watcher->setFuture(QtConcurrent::run([&list = results->results(), rows, bytes, stop = stopCopy_] {
     return Text(list, rows, bytes, *stop);
   }));
 }
@@ -159,7 +162,10 @@ void ResultsPane::CopyOutputFile() {
 
 void ResultsPane::StopCopying() {
   *stopCopy_ = true;
-  copy_.waitForFinished();
+  if (!copy_) return;
+  copy_->waitForFinished();
+  delete copy_;
+  copy_ = nullptr;
 }
 
 void ResultsPane::TellUser(const QString& message) {

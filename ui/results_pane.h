@@ -27,7 +27,7 @@ class ResultsPane : public QTableView {
   // there instead and says so. A selection of more than a megabyte is copied from another
   // thread, so that the window goes on meanwhile.
   void CopySelectedLines();
-  bool Copying() const { return copy_.isRunning(); }
+  bool Copying() const { return copy_ && copy_->isRunning(); }
   // Stops a copy going and waits for it; before the lines it reads go away.
   void StopCopying();
 
@@ -43,7 +43,9 @@ class ResultsPane : public QTableView {
   void TellUser(const QString& message);
 
   QByteArray outputFile_;
-  QFutureWatcher<QString> copy_;
+  // One a copy: a stopped copy's watcher goes with its pending end, which would otherwise
+  // put its cut-short text over the next copy's.
+  QFutureWatcher<QString>* copy_ = nullptr;
   std::shared_ptr<std::atomic<bool>> stopCopy_;
 };
 

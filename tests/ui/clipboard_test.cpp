@@ -71,6 +71,7 @@ class ClipboardTest : public QObject {
   void cleanupTestCase();
   void aBigSelectionIsCopiedWhileTheWindowGoesOn();
   void aSelectionOverTheBoundPutsTheOutputFileThere();
+  void aStoppedCopyLeavesTheNextOneOnTheClipboard();
   void aWindowClosedDuringACopyWaitsForIt();
 
  private:
@@ -128,6 +129,27 @@ void ClipboardTest::aBigSelectionIsCopiedWhileTheWindowGoesOn() {
   QVERIFY(text.startsWith(kLine + "\n" + kLine + "\n"));
   QCOMPARE(text.count('\n'), qsizetype{kRows});
   QCOMPARE(text.count(kLine), qsizetype{kRows});
+}
+
+// A second Ctrl+C while a big copy is built: the stopped copy's end must not put its
+// cut-short text over the second one's.
+void ClipboardTest::aStoppedCopyLeavesTheNextOneOnTheClipboard() {
+  brisolt::ResultsPane& pane = *shown_->form.Memo2;
+  const QAbstractItemModel& model = *pane.model();
+  const auto selectRows = [&](int rows) {
+    pane.selectionModel()->select(QItemSelection(model.index(0, 0), model.index(rows - 1, 0)),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  pane.setFocus();
+  selectRows(400000);
+  QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+  QVERIFY(pane.Copying());
+  selectRows(3);
+  QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+  QTest::qWait(500);
+  bool ok = false;
+  QCOMPARE(ReadClipboard("UTF8_STRING", &ok), kLine + "\n" + kLine + "\n" + kLine + "\n");
+  QVERIFY(ok);
 }
 
 // 24 MB selected: the output file goes on the clipboard as a file and as its path, with a
