@@ -15,7 +15,9 @@ void OpenWithDesktop(const QUrl& file, std::function<void()> failed) {
   opener->setStandardInputFile(QProcess::nullDevice());
   QObject::connect(opener, &QProcess::finished, opener,
                    [opener, failed](int status, QProcess::ExitStatus how) {
-                     if (how != QProcess::NormalExit || status != 0) failed();
+                     // xdg-open's own codes for "no program" (3) and "it failed" (4); any
+                     // other status may be the program's, which did open the file.
+                     if (how == QProcess::NormalExit && (status == 3 || status == 4)) failed();
                      opener->deleteLater();
                    });
   QObject::connect(opener, &QProcess::errorOccurred, opener,
