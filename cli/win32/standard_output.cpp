@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/win32/console.h"
 #include "conversion/file_system.h"
 #include "conversion/io_error.h"
 
@@ -142,6 +143,7 @@ bool StandardOutputRelay::WaitDone() {
 // that the shell shows for a filter on Linux.
 void EndByBrokenPipe() {
   std::fflush(stderr);
+  RestoreConsoleForExit();  // _Exit runs no exit hook
   std::_Exit(141);
 }
 
