@@ -49,6 +49,10 @@ OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64
 // Whether path names a file by itself, not within a directory ("/x" here, "C:\x" on Windows).
 bool IsAbsolutePath(const std::string& path);
 
+// The folder part of path, "." for a bare name: "/a/b" gives "/a"; on Windows, where a
+// backslash separates too, "C:\b" gives "C:\".
+std::string FolderOfPath(const std::string& path);
+
 // Calls each with the name of every entry of directory, "." and ".." too, in the order
 // the system gives them. Returns the error that stopped the listing.
 OsError ListDirectory(const std::string& directory,

@@ -13,9 +13,8 @@ std::optional<ConversionError> OutputJoinsListing(const std::string& directory,
           kExtension) {
     return std::nullopt;
   }
-  const std::string path = outputName.front() == '/' ? outputName : directory + "/" + outputName;
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  const std::string folder =
+      FolderOfPath(IsAbsolutePath(outputName) ? outputName : directory + "/" + outputName);
   // The same folder under another path or link counts too.
   FileInfo outputFolder;
   FileInfo listed;

@@ -73,6 +73,12 @@ OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64
 
 bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 OsError ListDirectory(const std::string& directory,
                       const std::function<void(std::string_view name)>& each) {
   std::unique_ptr<DIR, DirectoryCloser> search(::opendir(directory.c_str()));

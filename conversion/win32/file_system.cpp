@@ -110,6 +110,14 @@ bool IsAbsolutePath(const std::string& path) {
   return path.size() >= 3 && path[1] == ':' && separator(path[2]);
 }
 
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return ".";
+  // A root keeps its separator: "\x" lies in "\", "C:\x" in "C:\".
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
 OsError ListDirectory(const std::string& directory,
                       const std::function<void(std::string_view name)>& each) {
   std::wstring pattern = SystemPath(directory);

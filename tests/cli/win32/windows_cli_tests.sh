@@ -132,6 +132,21 @@ output_is_input() {
   cd "$work"
 }
 
+# The warning of an ".aqd" output takes Windows paths apart at their backslashes.
+aqd_output_warns() {
+  mkdir -p "$work/d" "$work/other"
+  printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
+  local warning='" ends in ".aqd" and lies in the folder listed: the next listing will take it as an input'
+  local inside outside
+  inside="$(windows_path "$work/d")\\x.aqd"
+  outside="$(windows_path "$work/other")\\x.aqd"
+  run -o "$inside" "$(windows_path "$work/d")"
+  check "in the folder: warning" "brisolt-convert: warning: The output \"$inside$warning" "$err"
+  run -o "$outside" "$(windows_path "$work/d")"
+  check "in another folder: status" 0 "$status"
+  check "in another folder: no warning" "" "$err"
+}
+
 # The system's own "*.aqd" matches these through their short names (X~1.AQD).
 short_name_trap() {
   mkdir "$work/d"
