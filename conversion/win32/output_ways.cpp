@@ -384,6 +384,10 @@ void LookAtReplaced(const std::string& name, const std::wstring& path, Replaced&
   if (!old.valid()) ThrowIoError("replace", name, OsError::Last());
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileInformationByHandle(old.get(), &info)) replaced.attributes = info.dwFileAttributes;
+  // Windows renames nothing over a read-only file: said before the run, not blamed on others.
+  if ((replaced.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw ConversionError({"Cannot replace ", Named{name}, ": it is read-only"});
+  }
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR security = nullptr;
   if (::GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,

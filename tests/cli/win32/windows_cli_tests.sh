@@ -132,6 +132,19 @@ output_is_input() {
   cd "$work"
 }
 
+# Windows renames nothing over a read-only file: the run says so at once.
+read_only_output() {
+  mkdir -p "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/AB01.aqd"
+  printf 'old\r\n' >"$work/d/output.txt"
+  chmod 444 "$work/d/output.txt"
+  run "$work/d"
+  check "status" 2 "$status"
+  check "message" 'brisolt-convert: Cannot replace "output.txt": it is read-only' "$err"
+  check "old output intact" "old" "$(tr -d '\r' <"$work/d/output.txt")"
+  check "nothing left" "AB01.aqd output.txt" "$(listing "$work/d")"
+}
+
 # The warning of an ".aqd" output takes Windows paths apart at their backslashes.
 aqd_output_warns() {
   mkdir -p "$work/d" "$work/other"
@@ -142,6 +155,7 @@ aqd_output_warns() {
   outside="$(windows_path "$work/other")\\x.aqd"
   run -o "$inside" "$(windows_path "$work/d")"
   check "in the folder: warning" "brisolt-convert: warning: The output \"$inside$warning" "$err"
+  rm "$work/d/x.aqd"
   run -o "$outside" "$(windows_path "$work/d")"
   check "in another folder: status" 0 "$status"
   check "in another folder: no warning" "" "$err"
