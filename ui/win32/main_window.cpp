@@ -10,6 +10,8 @@
 
 #include "conversion/show_files.h"
 #include "conversion/win32/wide_names.h"
+#include "ui/product.h"
+#include "ui/win32/about_dialog.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/shell.h"
 
@@ -17,8 +19,6 @@ namespace brisolt {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm1";
-constexpr wchar_t kMainCaption[] = L"Velnox Brisolt ver. 1.05 beta";
-constexpr wchar_t kApplicationTitle[] = L"Brisolt";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr SIZE kNarrowClient{312, 283};
 constexpr SIZE kWideClient{687, 283};
@@ -110,8 +110,9 @@ TForm1* TForm1::Create(HINSTANCE instance, std::wstring dumpPath) {
   HMENU menu = CreateMenu();
   AppendMenuW(menu, MF_STRING, kAbout1, L"About");
   // The window sizes itself once it knows its monitor's DPI.
-  CreateWindowExW(0, kClassName, kMainCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  kDesignedOuterSize.cx, kDesignedOuterSize.cy, nullptr, menu, instance, form);
+  CreateWindowExW(0, kClassName, Wide(product::kMainCaption).c_str(), kStyle, CW_USEDEFAULT,
+                  CW_USEDEFAULT, kDesignedOuterSize.cx, kDesignedOuterSize.cy, nullptr, menu,
+                  instance, form);
   if (form->window_ == nullptr) {
     delete form;
     return nullptr;
@@ -326,6 +327,7 @@ void TForm1::Command(int id, int code) {
       if (code == STN_CLICKED) OpenHomePage(window_);
       break;
     case kAbout1:
+      ShowAboutBox(window_);
       break;
     default:
       break;
@@ -406,8 +408,8 @@ void TForm1::ShowViews() {
 }
 
 void TForm1::ShowError(const std::string& message) {
-  MessageBoxW(window_, Wide(WithFullStop(message)).c_str(), kApplicationTitle,
-              MB_OK | MB_ICONERROR);
+  MessageBoxW(window_, Wide(WithFullStop(message)).c_str(),
+              Wide(product::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TForm1::ResultText(NMLVDISPINFOW& info) {

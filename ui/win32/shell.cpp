@@ -5,21 +5,21 @@
 #include <string>
 
 #include "conversion/win32/wide_names.h"
+#include "ui/product.h"
 
 namespace brisolt {
 namespace {
 
-constexpr wchar_t kHomePage[] = L"https://example.org/";
-constexpr wchar_t kMailLink[] = L"mailto:brisolt@example.org?subject=Brisolt-questions";
-
-void Execute(HWND owner, const wchar_t* address, int show) {
+void Execute(HWND owner, const std::string& utf8Address, int show) {
+  const std::wstring address = Wide(utf8Address);
   wchar_t record[MAX_PATH * 4] = {};
   if (GetEnvironmentVariableW(L"BRISOLT_SHELL_RECORD", record, MAX_PATH * 4) == 0) {
-    ShellExecuteW(owner, L"open", address, nullptr, nullptr, show);  // its result is not looked at
+    ShellExecuteW(owner, L"open", address.c_str(), nullptr, nullptr,
+                  show);  // its result is not looked at
     return;
   }
   const std::string line =
-      "open " + Narrow(address) + (show == SW_SHOWMAXIMIZED ? " maximised" : " normal") + "\r\n";
+      "open " + utf8Address + (show == SW_SHOWMAXIMIZED ? " maximised" : " normal") + "\r\n";
   HANDLE file = CreateFileW(record, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -30,7 +30,12 @@ void Execute(HWND owner, const wchar_t* address, int show) {
 
 }  // namespace
 
-void OpenHomePage(HWND owner) { Execute(owner, kHomePage, SW_SHOWMAXIMIZED); }
-void OpenMailLink(HWND owner) { Execute(owner, kMailLink, SW_SHOWMAXIMIZED); }
+void OpenHomePage(HWND owner) { Execute(owner, product::kHomePage, SW_SHOWMAXIMIZED); }
+
+void OpenMailLink(HWND owner) {
+  Execute(owner,
+          std::string("mailto:") + product::kEmailAddress + "?subject=" + product::kMailSubject,
+          SW_SHOWMAXIMIZED);
+}
 
 }  // namespace brisolt

@@ -169,8 +169,45 @@ check "tab order after Show results" "Edit1 Button2 " "$order"
 keys space
 ended_with "Exit ends with status 1" 1
 
-# The close box, as the window manager sends it for Alt+F4.
+about_window() {  # about_window: waits for the About dialog; sets about, empty if none came
+  about=
+  for _ in $(seq 50); do
+    about=$(xdotool search --name "^About Brisolt\$" | head -1)
+    [ -n "$about" ] && return
+    sleep 0.2
+  done
+}
+
+# About from the menu bar by the keyboard; its links reach the shell layer, which records
+# them instead of opening them.
+export BRISOLT_SHELL_RECORD
+BRISOLT_SHELL_RECORD=$(winepath -w "$work/shell.txt")
 start_window "$work/data"
+keys alt Return
+about_window
+check "Alt and Enter open the About dialog" "yes" "$([ -n "$about" ] && echo yes)"
+if [ -n "$about" ]; then
+  xdotool windowactivate --sync "$about" 2>/dev/null
+  for place in "200 30" "200 47" "40 20"; do  # Label3, Label4, Image1
+    xdotool mousemove --window "$about" $place click 1
+    sleep 0.3
+  done
+  for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+  check "the home page and the mail link, shown maximised" \
+    $'open https://example.org/ maximised\nopen mailto:brisolt@example.org?subject=Brisolt-questions maximised\nopen https://example.org/ maximised' \
+    "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
+  keys Return
+  wait_for "Client: 312x283"
+  check "OK closes the About dialog" "" "$(xdotool search --name "^About Brisolt\$")"
+  keys alt Return
+  about_window
+  check "a second About" "yes" "$([ -n "$about" ] && echo yes)"
+  keys Escape
+  wait_for "Client: 312x283"
+  check "Esc closes it" "" "$(xdotool search --name "^About Brisolt\$")"
+fi
+
+# The close box, as the window manager sends it for Alt+F4.
 keys alt+F4
 ended_with "the close box ends with status 0" 0
 
