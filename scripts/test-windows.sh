@@ -25,5 +25,5 @@ bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
   "$build/brisolt-convert.exe" "$root/examples" 200
 name=$(cat "$build/packaging/package-name")
 bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples"
-bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" "$root/build/brisolt-convert" \
-  "$root/examples"
+bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
+  "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"

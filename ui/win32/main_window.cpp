@@ -248,12 +248,16 @@ bool TForm1::PreTranslate(MSG& message) {
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && Memo2 != nullptr) {
-        FormCreate();
-        if (GetFocus() == nullptr || GetFocus() == window_) {
-          SetFocus(GetNextDlgTabItem(window_, nullptr, FALSE));
-        }
+      if (Memo2 == nullptr) break;
+      // The focus comes back to the control that had it, as a dialog's does.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        if (IsChild(window_, GetFocus())) lastFocus_ = GetFocus();
+        return 0;
       }
+      FormCreate();
+      SetFocus(lastFocus_ != nullptr && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)
+                   ? lastFocus_
+                   : GetNextDlgTabItem(window_, nullptr, FALSE));
       return 0;
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));

@@ -58,7 +58,8 @@ class TForm1 {
   std::string listedDirectory_;
   std::unique_ptr<ConvertJob> job_;
   bool closeAfterRun_ = false;
-  std::wstring resultText_;  // the line the results pane asked for last
+  HWND lastFocus_ = nullptr;  // while another window is active
+  std::wstring resultText_;   // the line the results pane asked for last
   const std::wstring dumpPath_;
 };
 

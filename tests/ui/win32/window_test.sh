@@ -2,12 +2,13 @@
 # brisolt.exe under wine on a display of its own (Xvfb with openbox), driven from the keyboard
 # with xdotool as a user would; what the window shows is read back through F12, which writes
 # the controls' texts to the file named by BRISOLT_DUMP_CONTROLS.
-# window_test.sh BRISOLT_EXE LINUX_BRISOLT_CONVERT EXAMPLES_DIR [SCREENSHOT_PNG]
+# window_test.sh BRISOLT_EXE WINDOW_TEXTS_EXE LINUX_BRISOLT_CONVERT EXAMPLES_DIR [SCREENSHOT_PNG]
 set -u
 window_exe=$(realpath "$1")
-linux_convert=$(realpath "$2")
-examples=$(realpath "$3")
-screenshot=${4:-}
+window_texts=$(realpath "$2")
+linux_convert=$(realpath "$3")
+examples=$(realpath "$4")
+screenshot=${5:-}
 
 source "$(dirname "$0")/../../check.sh"
 
@@ -210,6 +211,22 @@ fi
 # The close box, as the window manager sends it for Alt+F4.
 keys alt+F4
 ended_with "the close box ends with status 0" 0
+
+# The error box of a folder without ".aqd" files, read through its window handle.
+mkdir "$work/none"
+start_window "$work/none"
+keys shift+Tab space
+box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+message="In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files."
+check "error box: the message with its full stop" "Static: $message" \
+  "$(grep '^Static: In' <<<"$box")"
+check "error box: its one button" "Button: OK" "$(grep '^Button' <<<"$box")"
+keys Return
+wait_for "Focus: Button3"
+check "no count after the failed listing" "" "$(field Memo1)"
+check "Convert still disabled" "no" "$(field 'Button1 enabled')"
+keys alt+F4
+ended_with "closed after the error box: status 0" 0
 
 [ "$failures" -eq 0 ] && echo "window_test: all passed"
 [ "$failures" -eq 0 ]
