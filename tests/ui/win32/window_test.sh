@@ -17,6 +17,7 @@ pids=()
 cleanup() {
   wineserver -k 2>/dev/null
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,12 +31,22 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+# Without a window manager wine's window is never activated and takes no keys.
+window_manager=
+for _ in 1 2 3; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && window_manager=yes
+    [ -n "$window_manager" ] && break 2
+    sleep 0.1
+  done
 done
+if [ -z "$window_manager" ]; then
+  echo "FAIL: openbox did not start on $DISPLAY"
+  cat "$work/openbox.log"
+  exit 1
+fi
 
 export BRISOLT_DUMP_CONTROLS
 BRISOLT_DUMP_CONTROLS=$(winepath -w "$work/dump.txt")
@@ -56,6 +67,7 @@ start_window() {  # start_window DIR: starts brisolt.exe there; sets app and win
   fi
   xdotool windowactivate --sync "$window" 2>/dev/null
   wait_for "Caption: $caption"
+  grep -qxF "Caption: $caption" <<<"$shown" || exit 1  # the window takes no keys
 }
 
 # What the window shows now, once the keys sent before have been handled: F12 goes
@@ -63,14 +75,15 @@ start_window() {  # start_window DIR: starts brisolt.exe there; sets app and win
 dump() {
   rm -f "$work/dump.txt"
   xdotool key F12
-  for _ in $(seq 100); do
+  for _ in $(seq 50); do
     [ -s "$work/dump.txt" ] && { tr -d '\r' <"$work/dump.txt"; return; }
     sleep 0.1
   done
 }
 
 wait_for() {  # wait_for LINE: dumps until the window shows LINE (a run ends on its own time)
-  for _ in $(seq 60); do
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     shown=$(dump)
     grep -qxF -- "$1" <<<"$shown" && return
     sleep 0.5
