@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "conversion/io_error.h"
@@ -57,15 +58,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   if (!brisolt::TForm1::Register(instance)) return kStartFailed;
-  brisolt::TForm1* form = brisolt::TForm1::Create(instance, DumpPath());
-  if (form == nullptr) return kStartFailed;
+  const std::unique_ptr<brisolt::TForm1> form = brisolt::TForm1::Create(instance, DumpPath());
+  if (!form) return kStartFailed;
   const HWND window = form->handle();
   ShowWindow(window, show);
   UpdateWindow(window);
 
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // The window's own keys; the form is gone once its window is.
     if (IsWindow(window) && form->PreTranslate(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -105,18 +105,15 @@ bool TForm1::Register(HINSTANCE instance) {
   return RegisterClassExW(&kind) != 0;
 }
 
-TForm1* TForm1::Create(HINSTANCE instance, std::wstring dumpPath) {
-  auto* form = new TForm1(std::move(dumpPath));
+std::unique_ptr<TForm1> TForm1::Create(HINSTANCE instance, std::wstring dumpPath) {
+  std::unique_ptr<TForm1> form(new TForm1(std::move(dumpPath)));
   HMENU menu = CreateMenu();
   AppendMenuW(menu, MF_STRING, kAbout1, L"About");
   // The window sizes itself once it knows its monitor's DPI.
   CreateWindowExW(0, kClassName, Wide(product::kMainCaption).c_str(), kStyle, CW_USEDEFAULT,
                   CW_USEDEFAULT, kDesignedOuterSize.cx, kDesignedOuterSize.cy, nullptr, menu,
-                  instance, form);
-  if (form->window_ == nullptr) {
-    delete form;
-    return nullptr;
-  }
+                  instance, form.get());
+  if (!IsWindow(form->window_)) return nullptr;
   form->dpi_ = GetDpiForWindow(form->window_);
   form->CreateControls();
   form->PlaceWindow();
@@ -133,10 +130,7 @@ LRESULT CALLBACK TForm1::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   const LRESULT result = form->Handle(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    delete form;
-  }
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   return result;
 }
 

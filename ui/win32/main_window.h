@@ -18,7 +18,7 @@ class TForm1 {
  public:
   static bool Register(HINSTANCE instance);
   // dumpPath, where not empty, is where F12 writes what the controls show, for the tests.
-  static TForm1* Create(HINSTANCE instance, std::wstring dumpPath);
+  static std::unique_ptr<TForm1> Create(HINSTANCE instance, std::wstring dumpPath);
 
   HWND handle() const { return window_; }
   // Keys that the window handles before the controls: Tab, Enter and Space on a button.
