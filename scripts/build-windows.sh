@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs (64-bit, static, stripped) into build-windows/ (or the
-# directory in $BRISOLT_WINDOWS_BUILD_DIR) with mingw-w64: brisolt-convert.exe and the tests.
+# directory in $BRISOLT_WINDOWS_BUILD_DIR) with mingw-w64: brisolt-convert.exe, the window
+# brisolt.exe and the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BRISOLT_WINDOWS_BUILD_DIR:-$root/build-windows}

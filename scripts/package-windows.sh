@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows programs (scripts/build-windows.sh) and packs brisolt-convert.exe with
-# the README and the licence as text into build-windows/: the zip
+# Builds the Windows programs (scripts/build-windows.sh) and packs brisolt-convert.exe and the
+# window brisolt.exe with the README and the licence as text into build-windows/: the zip
 # brisolt-<version>-windows-x64.zip and the x64 installer brisolt-<version>-windows-x64.msi.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +11,7 @@ name=$(cat "$build/packaging/package-name")
 staging=$build/packaging/$name
 rm -rf "$staging" "$build/$name.zip" "$build/$name.msi"
 mkdir -p "$staging"
-cp "$build/brisolt-convert.exe" "$staging/"
+cp "$build/brisolt-convert.exe" "$build/brisolt.exe" "$staging/"
 # Text files as Windows editors expect them: CR LF line ends.
 sed 's/$/\r/' "$root/README.md" >"$staging/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENCE.txt"

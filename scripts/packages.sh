@@ -5,8 +5,10 @@ build_packages=(cmake g++ ninja-build qt6-base-dev libgl-dev fonts-urw-base35 fo
 package_packages=("${build_packages[@]}" dpkg-dev)
 # The Windows programs: cross-built with mingw-w64 and GoogleTest's sources, tested under wine
 # (64-bit only), packed as a zip and an MSI (wixl); the tests make large inputs with mawk,
-# make a folder immutable with chattr and look into the zip with unzip.
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unzip mawk e2fsprogs)
+# make a folder immutable with chattr and look into the zip with unzip; the window runs on
+# Xvfb with openbox, driven by xdotool once xprop sees the window manager.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unzip mawk e2fsprogs
+  xvfb openbox xdotool x11-utils)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the
 # clipboard test (xclip reads what the window copied); the late

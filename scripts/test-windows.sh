@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows programs (scripts/build-windows.sh) and runs their tests under wine: the
 # library's tests and brisolt-convert.exe end to end (ctest in build-windows/), its outputs
-# against the Linux build's on random folders, and the zip and the MSI installed, run and
-# removed again. Needs the Linux build/ for the comparison (made if missing).
+# against the Linux build's on random folders, the zip and the MSI installed, run and
+# removed again, and the window brisolt.exe driven from the keyboard on a display of its own.
+# Needs the Linux build/ for the comparisons (made if missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISOLT_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -24,3 +25,5 @@ bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
   "$build/brisolt-convert.exe" "$root/examples" 200
 name=$(cat "$build/packaging/package-name")
 bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples"
+bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
+  "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# brisolt.exe under wine on a display of its own (Xvfb with openbox), driven from the keyboard
+# with xdotool as a user would; what the window shows is read back through F12, which writes
+# the controls' texts to the file named by BRISOLT_DUMP_CONTROLS.
+# window_test.sh BRISOLT_EXE WINDOW_TEXTS_EXE LINUX_BRISOLT_CONVERT EXAMPLES_DIR [SCREENSHOT_PNG]
+set -u
+window_exe=$(realpath "$1")
+window_texts=$(realpath "$2")
+linux_convert=$(realpath "$3")
+examples=$(realpath "$4")
+screenshot=${5:-}
+
+source "$(dirname "$0")/../../check.sh"
+
+caption="Velnox Brisolt ver. 1.05 beta"
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Wine takes the display of a session from its first process: the window needs a session of
+# its own, begun on this display.
+wineserver -k 2>/dev/null
+wineserver -w
+
+# A display of its own; Xvfb picks a free number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+# Without a window manager wine's window is never activated and takes no keys.
+window_manager=
+for _ in 1 2 3; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && window_manager=yes
+    [ -n "$window_manager" ] && break 2
+    sleep 0.1
+  done
+done
+if [ -z "$window_manager" ]; then
+  echo "FAIL: openbox did not start on $DISPLAY"
+  cat "$work/openbox.log"
+  exit 1
+fi
+
+export BRISOLT_DUMP_CONTROLS
+BRISOLT_DUMP_CONTROLS=$(winepath -w "$work/dump.txt")
+
+start_window() {  # start_window DIR: starts brisolt.exe there; sets app and window
+  (cd "$1" && exec wine "$window_exe" >"$work/wine.log" 2>&1 </dev/null) &
+  app=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --name "^$caption\$" | head -1)
+    [ -n "$window" ] || ! kill -0 "$app" 2>/dev/null && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: no window with the caption \"$caption\""
+    cat "$work/wine.log"
+    exit 1
+  fi
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_for "Caption: $caption"
+  grep -qxF "Caption: $caption" <<<"$shown" || exit 1  # the window takes no keys
+}
+
+# What the window shows now, once the keys sent before have been handled: F12 goes
+# through the same queue after them.
+dump() {
+  rm -f "$work/dump.txt"
+  xdotool key F12
+  for _ in $(seq 50); do
+    [ -s "$work/dump.txt" ] && { tr -d '\r' <"$work/dump.txt"; return; }
+    sleep 0.1
+  done
+}
+
+wait_for() {  # wait_for LINE: dumps until the window shows LINE (a run ends on its own time)
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
+    shown=$(dump)
+    grep -qxF -- "$1" <<<"$shown" && return
+    sleep 0.5
+  done
+  echo "FAIL: the window never showed \"$1\"; it showed:"
+  echo "$shown"
+  failures=$((failures + 1))
+}
+
+field() { grep "^$1: " <<<"$shown" | sed "s/^$1: //"; }
+
+keys() {  # keys KEY...: one at a time, each checked in the next dump where it matters
+  xdotool key --delay 150 "$@"
+}
+
+ended_with() {  # ended_with DESCRIPTION STATUS: the window's process ends with STATUS
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$app"
+  check "$1" "$2" "$?"
+}
+
+# Show files, Convert and Show results from the keyboard in a copy of examples/; the output
+# bytes against the Linux converter's for the same folder.
+cp -r "$examples" "$work/data"
+cp -r "$examples" "$work/linux"
+"$linux_convert" "$work/linux" >/dev/null
+start_window "$work/data"
+shown=$(dump)
+check "client area at start" "312x283" "$(field Client)"
+check "focus at start: the first control in tab order that is enabled" "Memo1" "$(field Focus)"
+check "Convert disabled at start" "no" "$(field 'Button1 enabled')"
+check "output name disabled at start" "no" "$(field 'Edit1 enabled')"
+check "output name" "output.txt" "$(field Edit1)"
+check "results pane hidden at start" "no" "$(field 'Memo2 visible')"
+check "logo hidden at start" "no" "$(field 'Image1 visible')"
+
+keys shift+Tab
+shown=$(dump)
+check "Show files is last in tab order" "Button3" "$(field Focus)"
+keys space
+wait_for 'Memo1: 4 ".aqd" files'
+check "file list, sorted and uppercased" $'AB01.AQD\nCD02.AQD\nEF04.AQD\nXY03.AQD' \
+  "$(field ListBox1)"
+check "Convert enabled by the listing" "yes" "$(field 'Button1 enabled')"
+check "output name enabled by the listing" "yes" "$(field 'Edit1 enabled')"
+
+keys Tab
+shown=$(dump)
+check "Convert is first in tab order" "Button1" "$(field Focus)"
+keys Return
+wait_for "Label1: Errors in 1 files"
+check "count display cleared by the run" "" "$(field Memo1)"
+check "error list" "XY03.AQD" "$(field Memo3)"
+check "output bytes as the Linux converter writes them" \
+  "$(od -c <"$work/linux/output.txt")" "$(od -c <"$work/data/output.txt")"
+check "pane still hidden" "no" "$(field 'Memo2 visible')"
+
+order=
+for _ in 1 2 3; do
+  keys Tab
+  shown=$(dump)
+  order+="$(field Focus) "
+done
+check "tab order with the pane hidden" "Memo1 ListBox1 Memo3 " "$order"
+keys Tab
+shown=$(dump)
+check "then Show results" "CheckBox1" "$(field Focus)"
+keys space
+wait_for "Client: 687x283"
+check "results pane shown" "yes" "$(field 'Memo2 visible')"
+check "logo shown" "yes" "$(field 'Image1 visible')"
+check "results pane rows" "7" "$(field 'Memo2 rows')"
+check "results pane lines, as the output holds them" "$(tr -d '\r' <"$work/linux/output.txt")" \
+  "$(field Memo2)"
+if [ -n "$screenshot" ]; then
+  sleep 0.5  # the pane draws its rows after the dump has read them
+  # The screen, cut to the window and its frame.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" +repage \
+    "$screenshot"
+fi
+
+keys space
+wait_for "Client: 312x283"
+check "narrow again: pane hidden" "no" "$(field 'Memo2 visible')"
+check "narrow again: logo hidden" "no" "$(field 'Image1 visible')"
+order=
+for _ in 1 2; do
+  keys Tab
+  shown=$(dump)
+  order+="$(field Focus) "
+done
+check "tab order after Show results" "Edit1 Button2 " "$order"
+keys space
+ended_with "Exit ends with status 1" 1
+
+about_window() {  # about_window: waits for the About dialog; sets about, empty if none came
+  about=
+  for _ in $(seq 50); do
+    about=$(xdotool search --name "^About Brisolt\$" | head -1)
+    [ -n "$about" ] && return
+    sleep 0.2
+  done
+}
+
+# About from the menu bar by the keyboard; its links reach the shell layer, which records
+# them instead of opening them.
+export BRISOLT_SHELL_RECORD
+BRISOLT_SHELL_RECORD=$(winepath -w "$work/shell.txt")
+start_window "$work/data"
+keys alt Return
+about_window
+check "Alt and Enter open the About dialog" "yes" "$([ -n "$about" ] && echo yes)"
+if [ -n "$about" ]; then
+  xdotool windowactivate --sync "$about" 2>/dev/null
+  for place in "200 30" "200 47" "40 20"; do  # Label3, Label4, Image1
+    xdotool mousemove --window "$about" $place click 1
+    sleep 0.3
+  done
+  for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+  check "the home page and the mail link, shown maximised" \
+    $'open https://example.org/ maximised\nopen mailto:brisolt@example.org?subject=Brisolt-questions maximised\nopen https://example.org/ maximised' \
+    "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
+  keys Return
+  wait_for "Client: 312x283"
+  check "OK closes the About dialog" "" "$(xdotool search --name "^About Brisolt\$")"
+  keys alt Return
+  about_window
+  check "a second About" "yes" "$([ -n "$about" ] && echo yes)"
+  keys Escape
+  wait_for "Client: 312x283"
+  check "Esc closes it" "" "$(xdotool search --name "^About Brisolt\$")"
+fi
+
+# The close box, as the window manager sends it for Alt+F4.
+keys alt+F4
+ended_with "the close box ends with status 0" 0
+
+# The error box of a folder without ".aqd" files, read through its window handle.
+mkdir "$work/none"
+start_window "$work/none"
+keys shift+Tab space
+box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+message="In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files."
+check "error box: the message with its full stop" "Static: $message" \
+  "$(grep '^Static: In' <<<"$box")"
+check "error box: its one button" "Button: OK" "$(grep '^Button' <<<"$box")"
+keys Return
+wait_for "Focus: Button3"
+check "no count after the failed listing" "" "$(field Memo1)"
+check "Convert still disabled" "no" "$(field 'Button1 enabled')"
+keys alt+F4
+ended_with "closed after the error box: status 0" 0
+
+[ "$failures" -eq 0 ] && echo "window_test: all passed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <windows.h>
+// These build on windows.h.
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "conversion/convert_job.h"
+#include "conversion/views.h"
+
+namespace brisolt {
+
+// The main window on Windows, built of the window system's own controls over the same views
+// and run job as the Qt window.
+class TForm1 {
+ public:
+  static bool Register(HINSTANCE instance);
+  // dumpPath, where not empty, is where F12 writes what the controls show, for the tests.
+  static std::unique_ptr<TForm1> Create(HINSTANCE instance, std::wstring dumpPath);
+
+  HWND handle() const { return window_; }
+  // Keys that the window handles before the controls: Tab, Enter and Space on a button.
+  bool PreTranslate(MSG& message);
+
+ private:
+  explicit TForm1(std::wstring dumpPath) : dumpPath_(std::move(dumpPath)) {}
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void CreateControls();
+  HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
+             int width, int height, HFONT font);
+  void PlaceWindow();
+  void FormCreate();
+  void Command(int id, int code);
+  void Button3Click();
+  void Button1Click();
+  void Button2Click();
+  void FinishConvert();
+  void ShowViews();
+  void ShowError(const std::string& message);
+  void ResultText(NMLVDISPINFOW& info);
+  void DumpControls() const;
+  int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+
+  HWND window_ = nullptr;
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;      // the window's, "MS Sans Serif" 11 pixels
+  HFONT editFont_ = nullptr;  // the output name's and the count's, 13 pixels
+  HBITMAP logo_ = nullptr;
+  HWND Button3 = nullptr, Button1 = nullptr, Edit1 = nullptr, Memo1 = nullptr, CheckBox1 = nullptr,
+       Label1 = nullptr, ListBox1 = nullptr, Memo3 = nullptr, Button2 = nullptr, Memo2 = nullptr,
+       Image1 = nullptr;
+
+  MainViews views_;
+  std::string listedDirectory_;
+  std::unique_ptr<ConvertJob> job_;
+  bool closeAfterRun_ = false;
+  HWND lastFocus_ = nullptr;  // while another window is active
+  std::wstring resultText_;   // the line the results pane asked for last
+  const std::wstring dumpPath_;
+};
+
+}  // namespace brisolt

@@ -1,0 +1,14 @@
+#pragma once
+
+// The numbers of brisolt.exe's resources, shared by the resource script and the code.
+#define kApplicationIcon 1
+#define kLogoBitmap 101
+#define kAboutDialog 102
+
+// The About dialog's controls.
+#define kAboutImage1 1101
+#define kAboutLabel1 1102
+#define kAboutLabel2 1103
+#define kAboutLabel8 1104
+#define kAboutLabel3 1105
+#define kAboutLabel4 1106
