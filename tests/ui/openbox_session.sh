@@ -12,13 +12,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks the display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
 # A tall title bar: a 12-point title font with 8 pixels of padding above and below it.
 theme=$work/themes/BrisoltTall/openbox-3
 mkdir -p "$theme"
@@ -59,16 +52,39 @@ cat >"$work/rc.xml" <<'RC'
   <placement><policy>Smart</policy></placement>
 </openbox_config>
 RC
-XDG_DATA_HOME=$work XDG_CONFIG_HOME=$work/config HOME=$work \
-  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The window manager is up once it names itself on the root window.
-for _ in $(seq 500); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.01
+# Xvfb picks the display number and writes it to fd 3; the window manager is up once it
+# names itself on the root window. Another server starting at the same moment can take the
+# same number, and openbox then finds no display: the pair is started again.
+start_session() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  local deadline=$((SECONDS + 10))
+  until [ -s "$work/display" ]; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.01
+  done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  XDG_DATA_HOME=$work XDG_CONFIG_HOME=$work/config HOME=$work \
+    openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  deadline=$((SECONDS + 10))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] && kill -0 "${pids[-1]}" 2>/dev/null || return 1
+    sleep 0.01
+  done
+}
+started=false
+for _ in 1 2 3; do
+  if start_session; then
+    started=true
+    break
+  fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-  { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+$started || { cat "$work/xvfb.log" "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 "$@"
