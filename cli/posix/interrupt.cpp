@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "cli/posix/end_by_signal.h"
+
 namespace brisolt {
 namespace {
 
@@ -45,6 +47,10 @@ void EndByInterrupt(const char* program) {
   std::fflush(stdout);  // what was printed stays; nothing more is added
   std::fprintf(stderr, "%s: Interrupted\n", program);
   std::fflush(stderr);
+  EndBySignal(signal);
+}
+
+void EndBySignal(int signal) {
   // The default action, so that the parent sees the signal, as the shell expects.
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;

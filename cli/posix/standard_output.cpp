@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/posix/end_by_signal.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -159,17 +160,6 @@ bool StandardOutputRelay::WaitDone() {
                                        [this] { return shared_->done; });
 }
 
-void EndByBrokenPipe() {
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGPIPE, &action, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  ::raise(SIGPIPE);
-  std::_Exit(128 + SIGPIPE);  // only if the signal did not end the process
-}
+void EndByBrokenPipe() { EndBySignal(SIGPIPE); }
 
 }  // namespace brisolt
