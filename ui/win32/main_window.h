@@ -29,6 +29,8 @@ class TForm1 {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The controls' own messages (their look, their size), before the window's.
+  bool HandleControlsMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void CreateControls();
   HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
              int width, int height, HFONT font);

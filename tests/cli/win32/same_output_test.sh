@@ -20,8 +20,18 @@ for folder in "$work/linux"/*/; do
   name=$(basename "$folder")
   "$linux" "$work/linux/$name" >"$work/linux.out" 2>/dev/null
   linux_status=$?
-  wine "$windows" "$work/windows/$name" >"$work/windows.out" 2>/dev/null </dev/null
+  wine "$windows" "$work/windows/$name" >"$work/windows.out" 2>"$work/windows.err" </dev/null
   windows_status=$?
+  # Once in a few thousand starts wine itself fails before the program runs, with status 1,
+  # nothing on stdout and no word of ours on stderr; that start is tried again, and said.
+  if [ "$windows_status" -ne "$linux_status" ] && [ ! -s "$work/windows.out" ] &&
+    ! grep -q '^brisolt-convert' "$work/windows.err"; then
+    echo "$name: wine failed to start the program (status $windows_status), started again:"
+    sed 's/^/  /' "$work/windows.err"
+    wine "$windows" "$work/windows/$name" >"$work/windows.out" 2>"$work/windows.err" </dev/null
+    windows_status=$?
+  fi
+  [ "$windows_status" -eq "$linux_status" ] || sed 's/^/  stderr: /' "$work/windows.err"
   check "$name: status" "$linux_status" "$windows_status"
   check "$name: stdout" "$(od -c <"$work/linux.out")" "$(od -c <"$work/windows.out")"
   if [ -f "$work/linux/$name/output.txt" ]; then

@@ -1,0 +1,78 @@
+#include "ui/win32/main_window.h"
+
+#include <iterator>
+#include <string>
+
+#include "conversion/win32/wide_names.h"
+#include "ui/win32/form_design.h"
+
+namespace brisolt {
+
+using namespace form_design;
+
+// What each control shows, one "Name: text" a line, written whole so that a reader never
+// sees half of it.
+void TForm1::DumpControls() const {
+  std::string dump;
+  const auto line = [&dump](const char* name, const std::wstring& text) {
+    dump += std::string(name) + ": " + Narrow(text) + "\n";
+  };
+  const auto flag = [](bool on) { return std::wstring(on ? L"yes" : L"no"); };
+  RECT client{};
+  GetClientRect(window_, &client);
+  line("Caption", WindowText(window_));
+  line("Client", std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+  struct Control {
+    const char* name;
+    HWND control;
+  };
+  const HWND focus = GetFocus();
+  for (const Control& control :
+       {Control{"Button3", Button3}, Control{"Button1", Button1}, Control{"Edit1", Edit1},
+        Control{"Memo1", Memo1}, Control{"CheckBox1", CheckBox1}, Control{"Label1", Label1},
+        Control{"ListBox1", ListBox1}, Control{"Memo3", Memo3}, Control{"Button2", Button2},
+        Control{"Memo2", Memo2}, Control{"Image1", Image1}}) {
+    if (focus == control.control) line("Focus", Wide(control.name));
+  }
+  line("Button1 enabled", flag(IsWindowEnabled(Button1)));
+  line("Edit1 enabled", flag(IsWindowEnabled(Edit1)));
+  line("Edit1", WindowText(Edit1));
+  line("Memo1", WindowText(Memo1));
+  line("CheckBox1 checked", flag(SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED));
+  line("Label1", WindowText(Label1));
+  const auto items = SendMessageW(ListBox1, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < items; ++i) {
+    std::wstring item(static_cast<std::size_t>(SendMessageW(ListBox1, LB_GETTEXTLEN, i, 0)) + 1,
+                      L'\0');
+    item.resize(static_cast<std::size_t>(
+        SendMessageW(ListBox1, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+    line("ListBox1", item);
+  }
+  std::wstring errors = WindowText(Memo3);
+  for (std::size_t end; (end = errors.find(L"\r\n")) != std::wstring::npos;
+       errors.erase(0, end + 2)) {
+    line("Memo3", errors.substr(0, end));
+  }
+  line("Memo2 visible", flag(IsWindowVisible(Memo2)));
+  line("Image1 visible", flag(IsWindowVisible(Image1)));
+  const int rows = ListView_GetItemCount(Memo2);
+  line("Memo2 rows", std::to_wstring(rows));
+  for (int row = 0; row < rows && row < 50; ++row) {
+    wchar_t text[kShownBytes + 1] = {};
+    ListView_GetItemText(Memo2, row, 0, text, static_cast<int>(std::size(text)));
+    line("Memo2", text);
+  }
+  const std::wstring part = dumpPath_ + L".part";
+  HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  const bool whole =
+      WriteFile(file, dump.data(), static_cast<DWORD>(dump.size()), &written, nullptr) != FALSE &&
+      written == dump.size();
+  if (CloseHandle(file) != FALSE && whole) {
+    MoveFileExW(part.c_str(), dumpPath_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+}
+
+}  // namespace brisolt
