@@ -1,0 +1,100 @@
+# Sourced by the window's tests: a display of its own (Xvfb with openbox) and a wine session
+# begun on it, with the helpers that drive brisolt.exe from the keyboard and read back what
+# it shows through F12, which writes the controls' texts to BRISOLT_DUMP_CONTROLS.
+# Needs window_exe set, and check.sh sourced.
+caption="Velnox Brisolt ver. 1.05 beta"
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Wine takes the display of a session from its first process: the window needs a session of
+# its own, begun on this display.
+wineserver -k 2>/dev/null
+wineserver -w
+
+# A display of its own; Xvfb picks a free number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+# Without a window manager wine's window is never activated and takes no keys.
+window_manager=
+for _ in 1 2 3; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && window_manager=yes
+    [ -n "$window_manager" ] && break 2
+    sleep 0.1
+  done
+done
+if [ -z "$window_manager" ]; then
+  echo "FAIL: openbox did not start on $DISPLAY"
+  cat "$work/openbox.log"
+  exit 1
+fi
+
+export BRISOLT_DUMP_CONTROLS
+BRISOLT_DUMP_CONTROLS=$(winepath -w "$work/dump.txt")
+
+start_window() {  # start_window DIR: starts brisolt.exe there; sets app and window
+  (cd "$1" && exec wine "$window_exe" >"$work/wine.log" 2>&1 </dev/null) &
+  app=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --name "^$caption\$" | head -1)
+    [ -n "$window" ] || ! kill -0 "$app" 2>/dev/null && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: no window with the caption \"$caption\""
+    cat "$work/wine.log"
+    exit 1
+  fi
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_for "Caption: $caption"
+  grep -qxF "Caption: $caption" <<<"$shown" || exit 1  # the window takes no keys
+}
+
+# What the window shows now, once the keys sent before have been handled: F12 goes
+# through the same queue after them.
+dump() {
+  rm -f "$work/dump.txt"
+  xdotool key F12
+  for _ in $(seq 50); do
+    [ -s "$work/dump.txt" ] && { tr -d '\r' <"$work/dump.txt"; return; }
+    sleep 0.1
+  done
+}
+
+wait_for() {  # wait_for LINE: dumps until the window shows LINE (a run ends on its own time)
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
+    shown=$(dump)
+    grep -qxF -- "$1" <<<"$shown" && return
+    sleep 0.5
+  done
+  echo "FAIL: the window never showed \"$1\"; it showed:"
+  echo "$shown"
+  failures=$((failures + 1))
+}
+
+field() { grep "^$1: " <<<"$shown" | sed "s/^$1: //"; }
+
+keys() {  # keys KEY...: one at a time, each checked in the next dump where it matters
+  xdotool key --delay 150 "$@"
+}
+
+ended_with() {  # ended_with DESCRIPTION STATUS: the window's process ends with STATUS
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$app"
+  check "$1" "$2" "$?"
+}
+
