@@ -1,10 +1,14 @@
 #include "ui/win32/about_dialog.h"
 
+// These build on windows.h.
+#include <oleacc.h>
+
 #include <algorithm>
 #include <string>
 
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/shell.h"
 
@@ -51,6 +55,17 @@ void Place(HWND dialog, int id, int left, int top, int width, int height) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The names a screen reader announces, as the Qt dialog gives them; the links read their text.
+void NameControls(HWND dialog) {
+  Describe(GetDlgItem(dialog, kAboutImage1), ROLE_SYSTEM_LINK, L"Open the home page");
+  for (const int label : {kAboutLabel1, kAboutLabel2, kAboutLabel8}) {
+    Describe(GetDlgItem(dialog, label), ROLE_SYSTEM_STATICTEXT);
+  }
+  Describe(GetDlgItem(dialog, kAboutLabel3), ROLE_SYSTEM_LINK);
+  Describe(GetDlgItem(dialog, kAboutLabel4), ROLE_SYSTEM_LINK);
+  Describe(GetDlgItem(dialog, IDOK), ROLE_SYSTEM_PUSHBUTTON);
+}
+
 void SetUp(HWND dialog, Dialog& state) {
   state.dpi = GetDpiForWindow(dialog);
   SetDlgItemTextW(dialog, kAboutLabel1, Wide(product::kMakerNotice).c_str());
@@ -86,6 +101,7 @@ void SetUp(HWND dialog, Dialog& state) {
   Place(dialog, kAboutImage1, state.Scaled(8), state.Scaled(8), state.Scaled(160),
         state.Scaled(50));
   Place(dialog, IDOK, state.Scaled(216), state.Scaled(64), state.Scaled(75), state.Scaled(25));
+  NameControls(dialog);
 
   // Centred over the main window.
   RECT outer{0, 0, state.Scaled(kClientSize.cx), state.Scaled(kClientSize.cy)};

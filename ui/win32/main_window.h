@@ -32,6 +32,7 @@ class TForm1 {
   // The controls' own messages (their look, their size), before the window's.
   bool HandleControlsMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void CreateControls();
+  void NameControls();
   HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
              int width, int height, HFONT font);
   void PlaceWindow();

@@ -1,10 +1,12 @@
 #include "ui/win32/main_window.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <cwchar>
 
 #include "conversion/win32/wide_names.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/form_design.h"
 #include "ui/win32/resources.h"
 
@@ -92,6 +94,24 @@ void TForm1::CreateControls() {
   column.mask = LVCF_WIDTH;
   column.cx = pane.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
   ListView_InsertColumn(Memo2, 0, &column);
+  NameControls();
+}
+
+// The names a screen reader announces, as the Qt window gives them; the rest read their text.
+void TForm1::NameControls() {
+  Describe(Button3, ROLE_SYSTEM_PUSHBUTTON);
+  // The caption's arrow would be read out character by character.
+  Describe(Button1, ROLE_SYSTEM_PUSHBUTTON, L"Convert");
+  Describe(Edit1, ROLE_SYSTEM_TEXT, L"Output file name");
+  Describe(Memo1, ROLE_SYSTEM_TEXT, L"Number of .aqd files");
+  Describe(CheckBox1, ROLE_SYSTEM_CHECKBUTTON);
+  // The status is read out as the label's own text, which changes with each run.
+  Describe(Label1, ROLE_SYSTEM_STATICTEXT);
+  Describe(ListBox1, ROLE_SYSTEM_LIST, L"File list");
+  Describe(Memo3, ROLE_SYSTEM_TEXT, L"Files that failed the check");
+  Describe(Button2, ROLE_SYSTEM_PUSHBUTTON);
+  Describe(Memo2, ROLE_SYSTEM_LIST, L"Results");
+  Describe(Image1, ROLE_SYSTEM_LINK, L"Open the home page");
 }
 
 // Centred for the design size; the narrow layout then keeps the left edge.
