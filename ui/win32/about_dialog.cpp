@@ -9,6 +9,7 @@
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/accessible_names.h"
+#include "ui/win32/logo.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/shell.h"
 
@@ -93,9 +94,7 @@ void SetUp(HWND dialog, Dialog& state) {
           std::max<int>(extent.cx, state.Scaled(label.designed.right)),
           std::max<int>(extent.cy, state.Scaled(label.designed.bottom)));
   }
-  state.logo =
-      static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kLogoBitmap),
-                                      IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  state.logo = LoadLogo(state.dpi);
   SendDlgItemMessageW(dialog, kAboutImage1, STM_SETIMAGE, IMAGE_BITMAP,
                       reinterpret_cast<LPARAM>(state.logo));
   Place(dialog, kAboutImage1, state.Scaled(8), state.Scaled(8), state.Scaled(160),

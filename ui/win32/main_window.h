@@ -33,8 +33,9 @@ class TForm1 {
   bool HandleControlsMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void CreateControls();
   void NameControls();
-  HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
-             int width, int height, HFONT font);
+  HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id);
+  void ScaleControls();
+  void SizeToText(HWND label) const;
   void PlaceWindow();
   void FormCreate();
   void Command(int id, int code);

@@ -2,6 +2,8 @@
 // and prints, as a screen reader reads them through the window system, its client area and
 // for each control its id, accessible name, role and place in the client area:
 //   Client: WIDTHxHEIGHT
+//   Frame: WIDTHxHEIGHT        what the window has around its client area
+//   Largest window: WIDTHxHEIGHT
 //   ID<TAB>NAME<TAB>ROLE<TAB>LEFT,TOP WIDTHxHEIGHT
 // in UTF-8. Status 1 when no such window came, 3 when a control gave no accessible object.
 #include <windows.h>
@@ -82,6 +84,13 @@ int wmain(int argc, wchar_t** argv) {
       RECT client{};
       GetClientRect(window, &client);
       std::printf("Client: %ldx%ld\n", client.right, client.bottom);
+      RECT outer{};
+      GetWindowRect(window, &outer);
+      std::printf("Frame: %ldx%ld\n", outer.right - outer.left - client.right,
+                  outer.bottom - outer.top - client.bottom);
+      // The window system makes no window larger than this.
+      std::printf("Largest window: %dx%d\n", GetSystemMetrics(SM_CXMAXTRACK),
+                  GetSystemMetrics(SM_CYMAXTRACK));
       Walk walk{window};
       EnumChildWindows(window, &PrintControl, reinterpret_cast<LPARAM>(&walk));
       std::fflush(stdout);

@@ -31,16 +31,18 @@ read_names() {  # read_names CAPTION: sets names to what a screen reader reads t
   check "$1: every control has an accessible object" 0 "$?"
   names=$(tr -d '\r' <"$work/names.txt")
 }
-client_area() { grep '^Client: ' <<<"$names" | sed 's/^Client: //'; }
+client_area() { value Client; }
+value() { grep "^$1: " <<<"$names" | sed "s/^$1: //"; }
 control() {  # control ID: its name, role and place, as read
   grep "^$1	" <<<"$names" | cut -f 2-
 }
-shot() {  # shot NAME: the screen cut to the window and its frame
+shot() {  # shot WINDOW NAME: the screen cut to the window and its frame
   [ -n "$screenshot" ] || return 0
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$1")"
+  # Cut a little larger, then to the frame: the screen around it is black.
   import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" +repage \
-    "$screenshot-$2.png"
+    -trim +repage "$screenshot-$2.png"
 }
 
 cp -r "$examples" "$work/data"
@@ -56,7 +58,16 @@ wait_for "Label1: Errors in 1 files"
 keys Tab Tab Tab Tab space
 wait_for "Memo2 visible: yes"
 read_names "$caption"
-check "wide client area at $dpi DPI" "$(scaled 687)x$(scaled 283)" "$(client_area)"
+# Xvfb's screen is 1024 pixels wide: the window system keeps a window within it and its frame.
+frame=$(value Frame)
+largest=$(value 'Largest window')
+if [ $(($(scaled 687) + ${frame%x*})) -le "${largest%x*}" ]; then
+  check "wide client area at $dpi DPI" "$(scaled 687)x$(scaled 283)" "$(client_area)"
+else
+  echo "not checked at $dpi DPI: the wide client area, $(scaled 687) pixels, is wider than the screen"
+  check "wide client area at $dpi DPI: as wide as the screen lets it" \
+    "$((${largest%x*} - ${frame%x*}))x$(scaled 283)" "$(client_area)"
+fi
 # id, name, role, designed place; the status label is as wide as its text.
 while IFS='|' read -r id name role left top width height; do
   check "control $id at $dpi DPI" "$name	$role	$(place "$left" "$top" "$width" "$height")" \
