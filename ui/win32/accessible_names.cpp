@@ -76,8 +76,7 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags,
                                    DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
                                    UINT* argumentError) override {
-    return standard_->Invoke(id, riid, locale, flags, parameters, result, exception,
-                             argumentError);
+    return standard_->Invoke(id, riid, locale, flags, parameters, result, exception, argumentError);
   }
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
     return standard_->get_accParent(parent);

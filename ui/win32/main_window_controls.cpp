@@ -45,7 +45,7 @@ struct DesignedPlace {
   int left, top, width, height;
 };
 constexpr DesignedPlace kPlaces[] = {
-    {kButton1, 120, 8, 97, 25},   {kMemo1, 8, 40, 105, 25},      {kMemo2, 304, 64, 377, 209},
+    {kButton1, 120, 8, 97, 25},   {kMemo1, 8, 40, 105, 25},     {kMemo2, 304, 64, 377, 209},
     {kListBox1, 8, 72, 105, 201}, {kMemo3, 120, 88, 121, 153},  {kCheckBox1, 120, 40, 97, 25},
     {kEdit1, 224, 8, 65, 24},     {kButton2, 152, 248, 89, 25}, {kButton3, 8, 8, 105, 25},
     {kLabel1, 123, 69, 0, 0},     {kImage1, 520, 0, 160, 50},
@@ -56,10 +56,10 @@ HWND TForm1::Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id
       (wcscmp(kind, L"EDIT") == 0 || wcscmp(kind, L"LISTBOX") == 0 || id == kMemo2)
           ? WS_EX_CLIENTEDGE
           : 0;
-  return CreateWindowExW(
-      extended, kind, text, WS_CHILD | style, 0, 0, 0, 0, window_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), nullptr);
+  return CreateWindowExW(extended, kind, text, WS_CHILD | style, 0, 0, 0, 0, window_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
+                         nullptr);
 }
 
 // Created in the designed tab order, which is the order the controls take Tab in.
@@ -164,7 +164,8 @@ void TForm1::PlaceWindow() {
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& area = monitor.rcWork;
   // Never off the screen's left or top, where the design size is larger than the screen.
-  const int left = std::max(area.left, (area.left + area.right - Scaled(kDesignedOuterSize.cx)) / 2);
+  const int left =
+      std::max(area.left, (area.left + area.right - Scaled(kDesignedOuterSize.cx)) / 2);
   const int top = std::max(area.top, (area.top + area.bottom - Scaled(kDesignedOuterSize.cy)) / 2);
   SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -175,9 +176,13 @@ void TForm1::FormCreate() {
   ShowWindow(Memo2, showResults ? SW_SHOWNA : SW_HIDE);
   ShowWindow(Image1, showResults ? SW_SHOWNA : SW_HIDE);
   const SIZE client = showResults ? kWideClient : kNarrowClient;
-  RECT outer{0, 0, Scaled(client.cx), Scaled(client.cy)};
-  AdjustWindowRectExForDpi(&outer, kStyle, TRUE, 0, dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  // The frame as it is: wine keeps the menu bar at the system's DPI on a monitor of another.
+  RECT outer{};
+  RECT inner{};
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &inner);
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(client.cx) + outer.right - outer.left - inner.right,
+               Scaled(client.cy) + outer.bottom - outer.top - inner.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -187,9 +192,10 @@ bool TForm1::HandleControlsMessage(UINT message, WPARAM wParam, LPARAM lParam, L
   if (message == WM_DPICHANGED && Memo2 != nullptr) {
     dpi_ = HIWORD(wParam);
     ScaleControls();
+    // The suggested place first: its size brings the frame to the new DPI.
     const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FormCreate();
     result = 0;
     return true;

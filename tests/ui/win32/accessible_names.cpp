@@ -5,12 +5,19 @@
 //   Frame: WIDTHxHEIGHT        what the window has around its client area
 //   Largest window: WIDTHxHEIGHT
 //   ID<TAB>NAME<TAB>ROLE<TAB>LEFT,TOP WIDTHxHEIGHT
-// in UTF-8. Status 1 when no such window came, 3 when a control gave no accessible object.
+//   ID<TAB>item height: N                       for a list box
+//   ID<TAB>column: N of WIDTH, scroll bar: N    for a list view
+// With DPI, it first tells the window that it is now on a monitor of that DPI, as the window
+// system does when the window moves to another monitor.
+// in UTF-8. Status 1 when no such window came, 3 when a control gave no accessible object, 4
+// when the DPI could not be told.
 #include <windows.h>
 // These build on windows.h.
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +31,7 @@ std::string Utf8(const wchar_t* text, int length) {
 
 struct Walk {
   HWND window;
+  UINT dpi;  // that the window is drawn for
   bool failed = false;
 };
 
@@ -66,21 +74,53 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM data) {
   GetWindowRect(control, &frame);
   POINT origin{frame.left, frame.top};
   ScreenToClient(walk.window, &origin);
-  std::printf("%d\t%s\t%s\t%ld,%ld %ldx%ld\n", GetDlgCtrlID(control), shownName.c_str(),
-              shownRole.c_str(), origin.x, origin.y, frame.right - frame.left,
-              frame.bottom - frame.top);
+  const int id = GetDlgCtrlID(control);
+  std::printf("%d\t%s\t%s\t%ld,%ld %ldx%ld\n", id, shownName.c_str(), shownRole.c_str(), origin.x,
+              origin.y, frame.right - frame.left, frame.bottom - frame.top);
+  wchar_t kind[64] = {};
+  GetClassNameW(control, kind, 64);
+  if (lstrcmpiW(kind, L"ListBox") == 0) {
+    std::printf("%d\titem height: %d\n", id,
+                static_cast<int>(SendMessageW(control, LB_GETITEMHEIGHT, 0, 0)));
+  } else if (lstrcmpiW(kind, L"SysListView32") == 0) {
+    RECT client{};
+    GetClientRect(control, &client);
+    std::printf("%d\tcolumn: %d of %ld, scroll bar: %d\n", id,
+                static_cast<int>(SendMessageW(control, LVM_GETCOLUMNWIDTH, 0, 0)), client.right,
+                GetSystemMetricsForDpi(SM_CXVSCROLL, walk.dpi));
+  }
   return TRUE;
+}
+
+// The suggested place goes where the window can read it: in its own process.
+bool TellDpiChanged(HWND window, UINT dpi) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return false;
+  RECT suggested{};
+  GetWindowRect(window, &suggested);
+  void* place = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
+  const bool written =
+      place != nullptr && WriteProcessMemory(process, place, &suggested, sizeof suggested, nullptr);
+  if (written) {
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(place));
+  }
+  if (place != nullptr) VirtualFreeEx(process, place, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return written;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 3) return 2;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // Places in the window's own pixels, whatever the DPI.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   for (int tries = 0; tries < 100; ++tries) {
     if (HWND window = FindWindowW(nullptr, argv[1])) {
+      if (argc == 3 && !TellDpiChanged(window, static_cast<UINT>(_wtoi(argv[2])))) return 4;
       RECT client{};
       GetClientRect(window, &client);
       std::printf("Client: %ldx%ld\n", client.right, client.bottom);
@@ -91,7 +131,7 @@ int wmain(int argc, wchar_t** argv) {
       // The window system makes no window larger than this.
       std::printf("Largest window: %dx%d\n", GetSystemMetrics(SM_CXMAXTRACK),
                   GetSystemMetrics(SM_CYMAXTRACK));
-      Walk walk{window};
+      Walk walk{window, argc == 3 ? static_cast<UINT>(_wtoi(argv[2])) : GetDpiForWindow(window)};
       EnumChildWindows(window, &PrintControl, reinterpret_cast<LPARAM>(&walk));
       std::fflush(stdout);
       return walk.failed ? 3 : 0;
