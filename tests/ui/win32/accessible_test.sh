@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader meets in brisolt.exe under wine, at a DPI: every control's accessible
 # name and role and its place in the client area, read through the accessibility layer by
-# accessible_names.exe, for the main window (wide, after a run) and the About dialog; then
-# the main window told that it moved to a monitor of another DPI.
+# accessible_names.exe, for the main window (wide, after a run) and the About dialog, each
+# also told that it moved to a monitor of another DPI.
 # The DPI is set in the wine prefix before the window starts and set back to 96 at the end.
 # accessible_test.sh BRISOLT_EXE ACCESSIBLE_NAMES_EXE EXAMPLES_DIR DPI [SCREENSHOT_PREFIX]
 set -u
@@ -94,6 +94,25 @@ EOF_TABLE
   fi
 }
 
+check_about() {  # the About dialog's controls, read now
+  local id name role left top
+  check "About client area at $at DPI" "$(scaled 299)x$(scaled 101)" "$(value Client)"
+  check "About picture at $at DPI" "Open the home page	link	$(place 8 8 160 50)" \
+    "$(control 1101)"
+  check "About OK at $at DPI" "OK	push button	$(place 216 64 75 25)" "$(control 1)"
+  # The labels read as their text, the two links as links; each as large as its text.
+  while IFS="|" read -r id name role left top; do
+    check "About control $id at $at DPI" "$name	$role	$(scaled "$left"),$(scaled "$top")" \
+      "$(control "$id" | sed 's/ [0-9]*x[0-9]*$//')"
+  done <<'EOF_TABLE'
+1102|(c) 2026 Velnox, MIT licence|static text|8|64
+1103|The Brisolt developers|static text|8|80
+1104|Homepage:|static text|176|8
+1105|https://example.org/|link|176|24
+1106|brisolt@example.org|link|176|40
+EOF_TABLE
+}
+
 cp -r "$examples" "$work/data"
 start_window "$work/data"
 read_names "$caption"
@@ -121,21 +140,12 @@ done
 check "the About dialog opens" "yes" "$([ -n "$about" ] && echo yes)"
 if [ -n "$about" ]; then
   read_names "About Brisolt"
-  check "About client area at $dpi DPI" "$(scaled 299)x$(scaled 101)" "$(value Client)"
-  check "About picture at $dpi DPI" "Open the home page	link	$(place 8 8 160 50)" \
-    "$(control 1101)"
-  check "About OK at $dpi DPI" "OK	push button	$(place 216 64 75 25)" "$(control 1)"
-  # The labels read as their text, the two links as links.
-  while IFS='|' read -r id name role; do
-    check "About control $id at $dpi DPI" "$name	$role" "$(control "$id" | cut -f 1,2)"
-  done <<'EOF_TABLE'
-1102|(c) 2026 Velnox, MIT licence|static text
-1103|The Brisolt developers|static text
-1104|Homepage:|static text
-1105|https://example.org/|link
-1106|brisolt@example.org|link
-EOF_TABLE
+  check_about
   shot "$about" about
+  at=$((dpi == 96 ? 144 : 96))
+  read_names "About Brisolt" "$at"
+  check_about
+  at=$dpi
   keys Escape
   wait_for "Focus: CheckBox1"
 fi
