@@ -27,3 +27,5 @@ name=$(cat "$build/packaging/package-name")
 bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples"
 bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"
+for dpi in 96 144 192; do bash "$root/tests/ui/win32/accessible_test.sh" "$build/brisolt.exe" \
+  "$build/tests/ui/win32/accessible_names.exe" "$root/examples" "$dpi"; done

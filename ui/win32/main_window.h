@@ -32,8 +32,10 @@ class TForm1 {
   // The controls' own messages (their look, their size), before the window's.
   bool HandleControlsMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void CreateControls();
-  HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
-             int width, int height, HFONT font);
+  void NameControls();
+  HWND Place(const wchar_t* kind, const wchar_t* text, DWORD style, int id);
+  void ScaleControls();
+  void SizeToText(HWND label) const;
   void PlaceWindow();
   void FormCreate();
   void Command(int id, int code);

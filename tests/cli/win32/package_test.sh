@@ -2,7 +2,8 @@
 # The Windows packages: package_test.sh ZIP MSI EXAMPLES_DIR, under the wine prefix of
 # $WINEPREFIX. The zip holds the two programs, the README and the licence; the MSI installs
 # silently into Program Files with a Start menu shortcut for the window, the installed
-# converter converts the examples, and it is removed again without a trace.
+# converter converts the examples, the installed window opens on a display of its own and
+# closes, and it is removed again without a trace.
 set -u
 zip=$1
 msi=$2
@@ -37,6 +38,20 @@ check "the installed program: status" 1 "$?"
 check "the installed program: stdout" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' \
   "$(cat "$work/stdout")"
 check "the installed program: output lines" 7 "$(wc -l <"$work/data/output.txt")"
+
+# The installed window, started once on a display of its own, and closed with Alt+F4; in a
+# subshell, which a window that never came leaves, so that the removal below still runs.
+window_exe="$installed/brisolt.exe"
+source "$(dirname "$0")/../../ui/win32/wine_window_session.sh"
+(
+  start_window "$work/data"
+  check "the installed window's caption" "Velnox Brisolt ver. 1.05 beta" \
+    "$(xdotool getwindowname "$window" 2>/dev/null)"
+  keys alt+F4
+  ended_with "the installed window: closed with status 0" 0
+  [ "$failures" -eq 0 ]
+)
+check "the installed window opens and closes" 0 "$?"
 
 wine msiexec /x "$(winepath -w "$msi")" /qn </dev/null
 check "removed: msiexec status" 0 "$?"
