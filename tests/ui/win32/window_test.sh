@@ -281,8 +281,28 @@ check "another folder: no output to open" "" "$(field Output)"
 choose_folder "$work/big"
 wait_for 'Memo1: 10 ".aqd" files'
 check "the chosen folder listed" "AB000.AQD" "$(field ListBox1 | head -1)"
+
+# A drop as a file manager makes it, through the X drag-and-drop protocol that wine turns
+# into WM_DROPFILES: a file means its folder, a folder itself.
+drop() {  # drop PATH: dropped over the file list; the dropper's status
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  "$work/xdnd_drop" "$window" "$((X + 60))" "$((Y + 150))" "file://$1"
+}
+if cc -O -o "$work/xdnd_drop" "$(dirname "$0")/xdnd_drop.c" -lX11; then
+  drop "$work/data/AB01.aqd"
+  check "a dropped file is taken" 0 "$?"
+  wait_for 'Memo1: 4 ".aqd" files'
+  check "a dropped file: its folder listed" $'AB01.AQD\nCD02.AQD\nEF04.AQD\nXY03.AQD' \
+    "$(field ListBox1)"
+  drop "$work/big"
+  check "a dropped folder is taken" 0 "$?"
+  wait_for 'Memo1: 10 ".aqd" files'
+else
+  echo "FAIL: the X dropper did not build"
+  failures=$((failures + 1))
+fi
 keys ctrl+q
-ended_with "Ctrl+Q after the chooser: status 0" 0
+ended_with "Ctrl+Q after the chooser and the drops: status 0" 0
 
 [ "$failures" -eq 0 ] && echo "window_test: all passed"
 [ "$failures" -eq 0 ]
