@@ -198,8 +198,8 @@ if [ -n "$progress" ]; then
   check "the progress window goes with the run" "" "$(xdotool search --name "^Brisolt\$")"
   check "no progress lines once it has gone" "" "$(field 'Progress count')"
 fi
-check "the old output as it was" "$(printf 'the old output\r\n' | od -c)" \
-  "$(od -c <"$work/big/output.txt")"
+check "the old output as it was" "yes" \
+  "$(printf 'the old output\r\n' | cmp -s - "$work/big/output.txt" && echo yes)"
 check "no output to open after a cancel" "" "$(field Output)"
 check "Convert enabled again after the cancel" "yes" "$(field 'Button1 enabled')"
 
