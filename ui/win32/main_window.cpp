@@ -11,6 +11,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/show_files.h"
+#include "conversion/shown_line.h"
 #include "conversion/shown_name.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
@@ -34,20 +35,16 @@ constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressEveryMs = 50;
 constexpr ULONGLONG kProgressWindowAfterMs = 500;  // until then the wait cursor says enough
 
-// A result line as UTF-8 where it is that, else in the Central European code page that
-// the input files were written in.
+// A result line as the results pane shows it, decoded as ShownResultLine says.
 std::wstring DecodedResultLine(std::string_view line) {
-  if (line.size() > kShownBytes) line = line.substr(0, kShownBytes);
-  const int size = static_cast<int>(line.size());
-  for (const UINT codePage : {static_cast<UINT>(CP_UTF8), 1250U}) {
-    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int length = MultiByteToWideChar(codePage, flags, line.data(), size, nullptr, 0);
-    if (length == 0 && size != 0) continue;
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, flags, line.data(), size, text.data(), length);
-    return text;
-  }
-  return {};
+  const ShownLine shown = ShownResultLine(line, kShownBytes);
+  const int size = static_cast<int>(shown.bytes.size());
+  const UINT codePage = shown.utf8 ? CP_UTF8 : 1250U;
+  const int length = MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, text.data(), length);
+  if (shown.cut) text += L'\u2026';
+  return text;
 }
 
 }  // namespace
