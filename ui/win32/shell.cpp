@@ -46,9 +46,17 @@ void OpenMailLink(HWND owner) {
               std::string("mailto:") + product::kEmailAddress + "?subject=" + product::kMailSubject);
 }
 
+// Without the shell's own "no program" dialog: the window says so in its error box.
 bool OpenFile(HWND owner, const std::wstring& path) {
   if (Recorded("open " + Narrow(path) + " normal")) return true;
-  return Execute(owner, path, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOW request{};
+  request.cbSize = sizeof request;
+  request.fMask = SEE_MASK_FLAG_NO_UI;
+  request.hwnd = owner;
+  request.lpVerb = L"open";
+  request.lpFile = path.c_str();
+  request.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&request) != FALSE;
 }
 
 // Explorer opens the folder with the file selected; it needs COM on this thread.

@@ -304,5 +304,31 @@ fi
 keys ctrl+q
 ended_with "Ctrl+Q after the chooser and the drops: status 0" 0
 
+# Without the recorder, Open Output on an output that no program opens: the error box says so
+# with its path, instead of the shell's own dialog.
+unset BRISOLT_SHELL_RECORD
+start_window_on "$(winepath -w "$work/data")"
+wait_for 'Memo1: 4 ".aqd" files'
+keys shift+Tab shift+Tab shift+Tab End
+shown=$(dump)
+check "the output name focused" "Edit1" "$(field Focus)"
+keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+  BackSpace
+xdotool type --delay 20 "out.zzqx"
+keys Tab Tab Tab Return
+wait_for "Label1: Errors in 1 files"
+check "the output named" "$(winepath -w "$work/data/out.zzqx")" "$(field Output)"
+keys Tab Tab shift+F10 Down Down Return
+box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+# No full stop after the closing quotation mark, which sorts before it.
+check "no program for the output: the error box" \
+  "Static: No program could open \"$(winepath -w "$work/data/out.zzqx")\"" \
+  "$(grep '^Static: No' <<<"$box")"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys Return
+wait_for "Focus: ListBox1"
+keys alt+F4
+ended_with "closed after the error box of Open Output: status 0" 0
+
 [ "$failures" -eq 0 ] && echo "window_test: all passed"
 [ "$failures" -eq 0 ]
