@@ -146,6 +146,15 @@ check "Convert still disabled" "no" "$(field 'Button1 enabled')"
 keys alt+F4
 ended_with "closed after the error box: status 0" 0
 
+error_box_texts() {  # error_box_texts: the error box's controls, once it has put away its
+  # buttons but OK (a box found while it sets itself up still holds all of them); sets box
+  for _ in $(seq 20); do
+    box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+    [ "$(grep -c '^Button' <<<"$box")" = 1 ] && return
+    sleep 0.2
+  done
+}
+
 start_window_on() {  # start_window_on ARGUMENT: as start_window, in $work, with brisolt.exe ARGUMENT
   (cd "$work" && exec wine "$window_exe" "$1" >"$work/wine.log" 2>&1 </dev/null) &
   app=$!
@@ -216,7 +225,7 @@ keys alt+F4
 ended_with "closed after a FILE argument: status 0" 0
 (cd "$work" && exec wine "$window_exe" 'C:\no\such\folder' >"$work/wine.log" 2>&1 </dev/null) &
 app=$!
-box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+error_box_texts
 # The system's own words for the reason, then the full stop.
 check "a bad DIRECTORY: the error box names it" "yes" \
   "$(grep -qE '^Static: Cannot open the directory "C:\\no\\such\\folder": [A-Z].*\.$' <<<"$box" && echo yes)"
@@ -267,7 +276,7 @@ choose_folder() {  # choose_folder DIR: Ctrl+O, DIR typed into the chooser, Ente
   done
 }
 choose_folder "$work/none"
-box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+error_box_texts
 check "a chosen folder without files: the error box" \
   "Static: In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files." \
   "$(grep '^Static: In' <<<"$box")"
@@ -319,7 +328,7 @@ keys Tab Tab Tab Return
 wait_for "Label1: Errors in 1 files"
 check "the output named" "$(winepath -w "$work/data/out.zzqx")" "$(field Output)"
 keys Tab Tab shift+F10 Down Down Return
-box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+error_box_texts
 # No full stop after the closing quotation mark, which sorts before it.
 check "no program for the output: the error box" \
   "Static: No program could open \"$(winepath -w "$work/data/out.zzqx")\"" \
