@@ -1,6 +1,7 @@
 #include "conversion/show_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "conversion/conversion_error.h"
 #include "conversion/file_system.h"
@@ -58,6 +59,12 @@ void ShowFiles(MainViews& views, const std::string& workingDirectory) {
   }
   views.countDisplay = std::to_string(views.fileList.size()) + " \".aqd\" files";
   views.conversionEnabled = true;
+}
+
+void StartFresh(MainViews& views) {
+  MainViews fresh;
+  fresh.outputName = std::move(views.outputName);
+  views = std::move(fresh);
 }
 
 }  // namespace brisolt

@@ -18,4 +18,9 @@ OsError CollectFileNames(const std::string& directory, const std::string& extens
 // and enables Convert. Throws ConversionError when there is none.
 void ShowFiles(MainViews& views, const std::string& workingDirectory);
 
+// Another folder is to be listed: the views keep nothing of the last folder (its files,
+// results, errors, status) but the output name the user typed, and Convert waits for a
+// listing that succeeds.
+void StartFresh(MainViews& views);
+
 }  // namespace brisolt

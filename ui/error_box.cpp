@@ -2,15 +2,11 @@
 
 #include <QMessageBox>
 
+#include "conversion/shown_name.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
 
 namespace brisolt {
-
-std::string WithFullStop(std::string message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
-}
 
 void ErrorBox::Show(QWidget* owner, const std::string& message) {
   Display(owner, QString::fromUtf8(product::kApplicationTitle),

@@ -7,14 +7,11 @@ class QWidget;
 
 namespace brisolt {
 
-// The message as the error box shows it: a full stop is appended when the last byte sorts
-// after the full stop.
-std::string WithFullStop(std::string message);
-
 // Shows a command's failure to the user; the window stays usable afterwards.
 class ErrorBox {
  public:
   virtual ~ErrorBox() = default;
+  // The message with its full stop (WithFullStop).
   void Show(QWidget* owner, const std::string& message);
 
  protected:

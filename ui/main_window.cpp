@@ -332,9 +332,7 @@ void TForm1::OpenFolder(const QByteArray& path) {
 void TForm1::StartFresh() {
   {
     ResultsModel::Change change(*resultsModel_);
-    MainViews fresh;
-    fresh.outputName = views_.outputName;
-    views_ = std::move(fresh);
+    brisolt::StartFresh(views_);
   }
   output_.clear();
   Label1->setToolTip(QString());

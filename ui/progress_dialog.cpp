@@ -4,21 +4,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "conversion/progress_rate.h"
-#include "ui/local_text.h"
+#include "conversion/progress_texts.h"
 #include "ui/product.h"
 #include "ui/shown_name.h"
 
 namespace brisolt {
-namespace {
-
-QString Megabytes(std::uint64_t bytes) {
-  return QString::number(static_cast<double>(bytes) / 1e6, 'f', 1);
-}
-
-}  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("ProgressDialog"));
@@ -54,28 +45,13 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void ProgressDialog::Show(const ConvertProgress& progress, double seconds) {
-  const QString file = ShownNameText(progress.currentFile);
-  fileLabel->setText(!progress.waiting.empty() ? FromLocalBytes(progress.waiting)
-                     : progress.saving         ? tr("Saving %1\u2026").arg(file)
-                                               : tr("Reading %1").arg(file));
-  const QString onDisk = NameOnDiskLine(progress.currentFile, progress.currentFileOnDisk);
-  fileLabel->setToolTip(onDisk.isEmpty() ? QString() : PlainToolTip(onDisk));
-  countLabel->setText(tr("%1 of %2 files, %3 of %4 MB")
-                          .arg(QString::number(progress.filesDone),
-                               QString::number(progress.filesTotal), Megabytes(progress.bytesDone),
-                               Megabytes(progress.bytesTotal)));
-  const double share = progress.bytesTotal == 0 ? 0
-                                                : static_cast<double>(progress.bytesDone) /
-                                                      static_cast<double>(progress.bytesTotal);
-  bar->setValue(static_cast<int>(std::min(share, 1.0) * 1000));
-  // Syncing takes as long as it takes: the bar is busy instead of sitting full.
-  bar->setRange(0, progress.saving ? 0 : 1000);
-  if (progress.saving) return;  // the reading's rate and time left stay as they were shown
-  const ProgressRate rate = RateOf(progress, seconds);
-  rateLabel->setText(rate.known ? tr("%1 MB/s, %2 s left")
-                                      .arg(QString::number(rate.megabytesPerSecond, 'f', 1),
-                                           QString::number(rate.secondsLeft, 'f', 0))
-                                : QString());
+  const ProgressTexts texts = ProgressTextsOf(progress, seconds);
+  fileLabel->setText(QString::fromStdString(texts.doing));
+  fileLabel->setToolTip(PlainToolTip(QString::fromStdString(texts.nameOnDisk)));
+  countLabel->setText(QString::fromStdString(texts.count));
+  bar->setValue(texts.permille);
+  bar->setRange(0, texts.busy ? 0 : 1000);
+  if (texts.rate) rateLabel->setText(QString::fromStdString(*texts.rate));
 }
 
 // Escape, the close box and Cancel all stop the run; the window closes the dialog.

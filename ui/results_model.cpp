@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "conversion/shown_line.h"
 #include "ui/shown_name.h"
 
 namespace brisolt {
@@ -30,19 +31,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const std::string_view line = results_.Line(static_cast<std::size_t>(index.row()));
-  if (role == WholeLineRole || line.size() <= kShownBytes) {
-    return DecodedResultLine(line, windows1250_);
-  }
-  // A UTF-8 sequence cut at the bound is left out, so that it does not count as invalid.
-  std::size_t end = kShownBytes;
-  for (std::size_t back = 1; back <= 3; ++back) {
-    const auto byte = static_cast<unsigned char>(line[end - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length > back) end -= back;
-    break;
-  }
-  return DecodedResultLine(line.substr(0, end), windows1250_) + QChar(0x2026);
+  if (role == WholeLineRole) return DecodedResultLine(line, windows1250_);
+  const ShownLine shown = ShownResultLine(line, kShownBytes);
+  const QString text = DecodedResultLine(shown.bytes, windows1250_);
+  return shown.cut ? text + QChar(0x2026) : text;
 }
 
 }  // namespace brisolt

@@ -88,5 +88,34 @@ TEST(ShowFilesTest, ADirectoryThatCannotBeSearchedIsNamedWithTheReason) {
   EXPECT_FALSE(views.conversionEnabled);
 }
 
+// Another folder: nothing of the last one stays but the output name, and a listing of the
+// new folder that fails leaves Convert disabled (without StartFresh it stays enabled, above).
+TEST(ShowFilesTest, StartFreshKeepsOnlyTheOutputName) {
+  testing::TempDir full;
+  full.Write("ab01.aqd", "");
+  testing::TempDir empty;
+  MainViews views;
+  ShowFiles(views, full.path());
+  views.outputName = "mine.txt";
+  views.results.Append("1,2,3,4,5,6,7,8");
+  views.errorList = {"AB01.AQD"};
+  views.checkFailures = {CheckFailure{"ab01.aqd", "XY", "AB"}};
+  views.statusText = "Errors in 1 files";
+
+  StartFresh(views);
+  EXPECT_EQ(views.outputName, "mine.txt");
+  EXPECT_TRUE(views.fileList.empty());
+  EXPECT_EQ(views.countDisplay, "");
+  EXPECT_EQ(views.results.size(), 0u);
+  EXPECT_TRUE(views.errorList.empty());
+  EXPECT_TRUE(views.checkFailures.empty());
+  EXPECT_EQ(views.statusText, "");
+  EXPECT_FALSE(views.conversionEnabled);
+
+  EXPECT_THROW(ShowFiles(views, empty.path()), ConversionError);
+  EXPECT_FALSE(views.conversionEnabled);
+  EXPECT_EQ(views.countDisplay, "");
+}
+
 }  // namespace
 }  // namespace brisolt

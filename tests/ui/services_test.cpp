@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "conversion/shown_name.h"
 #include "tests/ui/recorders.h"
 #include "ui/error_box.h"
 #include "ui/shell.h"

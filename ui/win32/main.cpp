@@ -3,44 +3,46 @@
 #include <windows.h>
 // These build on windows.h.
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
-#include "conversion/io_error.h"
-#include "conversion/os_error.h"
+#include "conversion/shown_name.h"
 #include "conversion/win32/wide_names.h"
+#include "ui/product.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/progress_window.h"
+#include "ui/win32/working_folder.h"
 
 namespace {
 
 constexpr int kStartFailed = 2;
 
-// brisolt.exe [DIRECTORY]: the window works in DIRECTORY, or in a file's folder.
-bool EnterStartDirectory() {
+enum class Start { InWorkingDirectory, InFolderGiven, Refused };
+
+// brisolt.exe [DIRECTORY]: the window works in DIRECTORY, or in a file's folder, and lists it
+// at once; one that cannot be entered is shown in the error box.
+Start EnterStartDirectory() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return true;
-  bool entered = true;
+  if (arguments == nullptr) return Start::InWorkingDirectory;
+  Start start = Start::InWorkingDirectory;
   if (count > 1) {
-    std::wstring directory = arguments[1];
-    const DWORD attributes = GetFileAttributesW(directory.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      const std::size_t slash = directory.find_last_of(L"\\/");
-      directory = slash == std::wstring::npos ? L"." : directory.substr(0, slash + 1);
-    }
-    if (SetCurrentDirectoryW(directory.c_str()) == FALSE) {
-      const std::string message =
-          brisolt::IoError("open the directory", brisolt::Narrow(arguments[1]),
-                           brisolt::OsError::Last())
-              .what();
-      MessageBoxW(nullptr, brisolt::Wide(message + ".").c_str(), L"Brisolt", MB_OK | MB_ICONERROR);
-      entered = false;
+    try {
+      brisolt::EnterFolder(arguments[1]);
+      start = Start::InFolderGiven;
+    } catch (const std::exception& error) {
+      MessageBoxW(nullptr, brisolt::Wide(brisolt::WithFullStop(error.what())).c_str(),
+                  brisolt::Wide(brisolt::product::kApplicationTitle).c_str(),
+                  MB_OK | MB_ICONERROR);
+      start = Start::Refused;
     }
   }
   LocalFree(arguments);
-  return entered;
+  return start;
 }
 
 // For the tests: where F12 writes what the controls show.
@@ -54,15 +56,22 @@ std::wstring DumpPath() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  if (!EnterStartDirectory()) return kStartFailed;
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  const Start start = EnterStartDirectory();
+  if (start == Start::Refused) return kStartFailed;
+  // The folder chooser and Show Output in Folder are COM objects of the shell.
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                     ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!brisolt::TForm1::Register(instance)) return kStartFailed;
-  const std::unique_ptr<brisolt::TForm1> form = brisolt::TForm1::Create(instance, DumpPath());
+  if (!brisolt::TForm1::Register(instance) || !brisolt::ProgressWindow::Register(instance)) {
+    return kStartFailed;
+  }
+  std::unique_ptr<brisolt::TForm1> form = brisolt::TForm1::Create(instance, DumpPath());
   if (!form) return kStartFailed;
   const HWND window = form->handle();
   ShowWindow(window, show);
   UpdateWindow(window);
+  if (start == Start::InFolderGiven) form->ListAtStart();
 
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -70,5 +79,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  form.reset();
+  if (com) CoUninitialize();
   return static_cast<int>(message.wParam);
 }

@@ -2,19 +2,26 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <exception>
 
+#include "conversion/conversion_error.h"
 #include "conversion/show_files.h"
+#include "conversion/shown_line.h"
+#include "conversion/shown_name.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/about_dialog.h"
+#include "ui/win32/command_ids.h"
+#include "ui/win32/folder_chooser.h"
 #include "ui/win32/form_design.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/shell.h"
+#include "ui/win32/working_folder.h"
 
 namespace brisolt {
 namespace {
@@ -24,39 +31,20 @@ using namespace form_design;
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr int kExitStatusOfExit = 1;
 constexpr UINT kConvertEnded = WM_APP + 1;
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressEveryMs = 50;
+constexpr ULONGLONG kProgressWindowAfterMs = 500;  // until then the wait cursor says enough
 
-// The working directory as the library names folders: UTF-8, without a trailing separator.
-std::string WorkingDirectory() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
-  if (length >= path.size()) {
-    path.resize(length);
-    length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
-  }
-  path.resize(length);
-  if (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  return Narrow(path);
-}
-
-// A result line as UTF-8 where it is that, else in the Central European code page that
-// the input files were written in.
+// A result line as the results pane shows it, decoded as ShownResultLine says.
 std::wstring DecodedResultLine(std::string_view line) {
-  if (line.size() > kShownBytes) line = line.substr(0, kShownBytes);
-  const int size = static_cast<int>(line.size());
-  for (const UINT codePage : {static_cast<UINT>(CP_UTF8), 1250U}) {
-    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int length = MultiByteToWideChar(codePage, flags, line.data(), size, nullptr, 0);
-    if (length == 0 && size != 0) continue;
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, flags, line.data(), size, text.data(), length);
-    return text;
-  }
-  return {};
-}
-
-std::string WithFullStop(std::string message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
+  const ShownLine shown = ShownResultLine(line, kShownBytes);
+  const int size = static_cast<int>(shown.bytes.size());
+  const UINT codePage = shown.utf8 ? CP_UTF8 : 1250U;
+  const int length = MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, text.data(), length);
+  if (shown.cut) text += L'\u2026';
+  return text;
 }
 
 }  // namespace
@@ -84,6 +72,9 @@ std::unique_ptr<TForm1> TForm1::Create(HINSTANCE instance, std::wstring dumpPath
   if (!IsWindow(form->window_)) return nullptr;
   form->dpi_ = GetDpiForWindow(form->window_);
   form->CreateControls();
+  ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', kChooseFolder}, {FCONTROL | FVIRTKEY, 'Q', kQuit}};
+  form->keys_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  DragAcceptFiles(form->window_, TRUE);
   form->PlaceWindow();
   form->FormCreate();
   return form;
@@ -103,11 +94,14 @@ LRESULT CALLBACK TForm1::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 bool TForm1::PreTranslate(MSG& message) {
+  const bool progressWindow = progress_ && (message.hwnd == progress_->handle() ||
+                                            IsChild(progress_->handle(), message.hwnd));
   if (message.message == WM_KEYDOWN && message.wParam == VK_F12 && !dumpPath_.empty() &&
-      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+      (message.hwnd == window_ || IsChild(window_, message.hwnd) || progressWindow)) {
     DumpControls();
     return true;
   }
+  if (progressWindow) return progress_->PreTranslate(message);
   // During a run the window takes no input but the close box.
   if (job_ && (message.hwnd == window_ || IsChild(window_, message.hwnd)) &&
       ((message.message >= WM_KEYDOWN && message.message <= WM_DEADCHAR) ||
@@ -121,7 +115,13 @@ bool TForm1::PreTranslate(MSG& message) {
     SendMessageW(message.hwnd, BM_CLICK, 0, 0);
     return true;
   }
+  if (TranslateAcceleratorW(window_, keys_, &message) != 0) return true;
   return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+void TForm1::ListAtStart() {
+  Button3Click();
+  if (IsWindowEnabled(Button1)) SetFocus(Button1);
 }
 
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -151,7 +151,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
       if (job_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        // Once the progress window is there, Cancel can be clicked.
+        SetCursor(LoadCursorW(nullptr, progress_ ? IDC_APPSTARTING : IDC_WAIT));
         return TRUE;
       }
       if (reinterpret_cast<HWND>(wParam) == Image1) {
@@ -161,6 +162,21 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case kConvertEnded:
       FinishConvert();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kProgressTimer) ShowProgress();
+      return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      // The first file or folder of the drop, as the Qt window takes it.
+      std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+      path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+      DragFinish(drop);
+      if (!path.empty()) OpenFolder(path);
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      ShowContextMenu(reinterpret_cast<HWND>(wParam), lParam);
       return 0;
     case WM_CLOSE:
       // Closing during a run cancels it; the window closes once the run has stopped.
@@ -173,6 +189,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       job_.reset();
+      progress_.reset();
+      DestroyAcceleratorTable(keys_);
       DeleteObject(font_);
       DeleteObject(editFont_);
       DeleteObject(logo_);
@@ -205,6 +223,19 @@ void TForm1::Command(int id, int code) {
     case kAbout1:
       ShowAboutBox(window_);
       break;
+    case kChooseFolder:
+      ChooseFolder1Click();
+      break;
+    case kOpenOutput:
+      OpenOutput1Click();
+      break;
+    case kShowOutput:
+      ShowOutput1Click();
+      break;
+    case kQuit:
+      // As the close box: the window closes and Brisolt ends with status 0.
+      PostMessageW(window_, WM_CLOSE, 0, 0);
+      break;
     default:
       break;
   }
@@ -222,15 +253,114 @@ void TForm1::Button3Click() {
   if (!failure.empty()) ShowError(failure);
 }
 
+void TForm1::OpenFolder(const std::wstring& path) {
+  if (job_) return;
+  try {
+    EnterFolder(path);
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+    return;
+  }
+  if (!SameFolder(WorkingDirectory(), listedDirectory_)) StartFresh();
+  Button3Click();
+}
+
+// Another folder's listing owes nothing to the last one: no results, errors, status or
+// output of it stay, and Convert waits for a listing that succeeds.
+void TForm1::StartFresh() {
+  brisolt::StartFresh(views_);
+  ListView_SetItemCountEx(Memo2, 0, 0);
+  OutputKnown(false);
+  ShowViews();
+}
+
+void TForm1::ChooseFolder1Click() {
+  const std::wstring chosen = ChooseFolder(window_, Wide(WorkingDirectory()));
+  if (!chosen.empty()) OpenFolder(chosen);
+}
+
+void TForm1::OpenOutput1Click() {
+  if (output_.empty()) return;
+  if (!OpenFile(window_, output_)) {
+    ShowError(ConversionError({"No program could open ", Named{Narrow(output_)}}).what());
+  }
+}
+
+void TForm1::ShowOutput1Click() {
+  if (output_.empty()) return;
+  if (!ShowInFolder(output_)) {
+    ShowError(
+        ConversionError({"No program could show ", Named{Narrow(output_)}, " in its folder"})
+            .what());
+  }
+}
+
+// The file list's menu and the results pane's, as the Qt window has them; by the mouse
+// where it was clicked, by the keyboard under the control's corner.
+void TForm1::ShowContextMenu(HWND control, LPARAM where) {
+  if (job_ || (control != ListBox1 && control != Memo2)) return;
+  POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+  if (where == -1) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    at = {area.left + 4, area.top + 4};
+  }
+  HMENU menu = CreatePopupMenu();
+  const UINT output = output_.empty() ? MF_GRAYED : MF_ENABLED;
+  if (control == ListBox1) {
+    AppendMenuW(menu, MF_STRING, kChooseFolder, L"Choose Folder\u2026");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  AppendMenuW(menu, MF_STRING | output, kOpenOutput, L"Open Output");
+  AppendMenuW(menu, MF_STRING | output, kShowOutput, L"Show Output in Folder");
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
+                 nullptr);
+  DestroyMenu(menu);
+}
+
+void TForm1::OutputKnown(bool known) { output_ = known ? OutputPath() : std::wstring(); }
+
+// The output name is relative to the folder the run was made in, unless it names its own.
+std::wstring TForm1::OutputPath() const {
+  const std::wstring name = Wide(views_.outputName);
+  const bool absolute = (!name.empty() && (name[0] == L'\\' || name[0] == L'/')) ||
+                        (name.size() > 1 && name[1] == L':');
+  const std::wstring joined = absolute ? name : Wide(listedDirectory_) + L"\\" + name;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(joined.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                  nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(joined.c_str(), length, full.data(), nullptr);
+  }
+  if (length == 0) return joined;
+  full.resize(length);
+  return full;
+}
+
 // The run works on the window's views on a thread of its own; until it ends the pane shows
 // no results.
 void TForm1::Button1Click() {
   views_.outputName = Narrow(WindowText(Edit1));
   ListView_SetItemCountEx(Memo2, 0, 0);
+  OutputKnown(false);
   job_ = std::make_unique<ConvertJob>(
       views_, listedDirectory_, [window = window_] { PostMessageW(window, kConvertEnded, 0, 0); });
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  runStart_ = GetTickCount64();
+  SetTimer(window_, kProgressTimer, kProgressEveryMs, nullptr);
   job_->Start();
+}
+
+void TForm1::ShowProgress() {
+  if (!job_) return;
+  const ULONGLONG elapsed = GetTickCount64() - runStart_;
+  if (!progress_ && elapsed >= kProgressWindowAfterMs) {
+    progress_ = ProgressWindow::Create(window_, font_, [this] {
+      if (job_) job_->Cancel();
+    });
+  }
+  if (progress_) progress_->Show(job_->Progress(), static_cast<double>(elapsed) / 1000.0);
 }
 
 // At once, as designed: nothing is asked and nothing saved.
@@ -240,10 +370,13 @@ void TForm1::FinishConvert() {
   if (!job_) return;
   job_->Wait();
   const std::unique_ptr<ConvertJob> job = std::move(job_);
+  KillTimer(window_, kProgressTimer);
+  progress_.reset();
   ShowViews();
   const std::size_t lines = views_.results.size();
   ListView_SetItemCountEx(Memo2, lines > INT_MAX ? INT_MAX : static_cast<int>(lines), 0);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  OutputKnown(!job->failure());
   if (closeAfterRun_) {
     DestroyWindow(window_);
     return;
@@ -267,22 +400,14 @@ void TForm1::ShowViews() {
   SetWindowTextW(Memo3, Wide(errors).c_str());
 
   // The status label is sized to its text.
-  const std::wstring status = Wide(views_.statusText);
-  SetWindowTextW(Label1, status.c_str());
-  SIZE extent{};
-  if (HDC context = GetDC(Label1)) {
-    const HGDIOBJ old = SelectObject(context, font_);
-    GetTextExtentPoint32W(context, status.c_str(), static_cast<int>(status.size()), &extent);
-    SelectObject(context, old);
-    ReleaseDC(Label1, context);
-  }
-  SetWindowPos(Label1, nullptr, 0, 0, extent.cx, extent.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextW(Label1, Wide(views_.statusText).c_str());
+  SizeToText(Label1);
 
   EnableWindow(Button1, views_.conversionEnabled);
   EnableWindow(Edit1, views_.conversionEnabled);
 }
 
+// Names as the system spells them: ShownName's escapes would double each backslash of a path.
 void TForm1::ShowError(const std::string& message) {
   MessageBoxW(window_, Wide(WithFullStop(message)).c_str(),
               Wide(product::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);

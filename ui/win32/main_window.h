@@ -9,6 +9,7 @@
 
 #include "conversion/convert_job.h"
 #include "conversion/views.h"
+#include "ui/win32/progress_window.h"
 
 namespace brisolt {
 
@@ -21,8 +22,12 @@ class TForm1 {
   static std::unique_ptr<TForm1> Create(HINSTANCE instance, std::wstring dumpPath);
 
   HWND handle() const { return window_; }
-  // Keys that the window handles before the controls: Tab, Enter and Space on a button.
+  // Keys that the window handles before the controls: Tab, Enter and Space on a button,
+  // Ctrl+O and Ctrl+Q, and those of the progress window.
   bool PreTranslate(MSG& message);
+  // Lists the working directory at once, as choosing it does; the focus goes to Convert
+  // once the listing has enabled it.
+  void ListAtStart();
 
  private:
   explicit TForm1(std::wstring dumpPath) : dumpPath_(std::move(dumpPath)) {}
@@ -43,6 +48,17 @@ class TForm1 {
   void Button1Click();
   void Button2Click();
   void FinishConvert();
+  void ShowProgress();
+  // Makes path (or the folder of a file) the working directory and lists it, as a drop and
+  // the folder chooser do.
+  void OpenFolder(const std::wstring& path);
+  void StartFresh();
+  void ChooseFolder1Click();
+  void OpenOutput1Click();
+  void ShowOutput1Click();
+  void ShowContextMenu(HWND control, LPARAM where);
+  void OutputKnown(bool known);
+  std::wstring OutputPath() const;
   void ShowViews();
   void ShowError(const std::string& message);
   void ResultText(NMLVDISPINFOW& info);
@@ -61,6 +77,10 @@ class TForm1 {
   MainViews views_;
   std::string listedDirectory_;
   std::unique_ptr<ConvertJob> job_;
+  ULONGLONG runStart_ = 0;                    // GetTickCount64 when the run started
+  std::unique_ptr<ProgressWindow> progress_;  // once the run has taken half a second
+  std::wstring output_;  // the output of the last successful Convert; empty: none to open
+  HACCEL keys_ = nullptr;
   bool closeAfterRun_ = false;
   HWND lastFocus_ = nullptr;  // while another window is active
   std::wstring resultText_;   // the line the results pane asked for last

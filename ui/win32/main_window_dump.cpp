@@ -62,6 +62,8 @@ void TForm1::DumpControls() const {
     ListView_GetItemText(Memo2, row, 0, text, static_cast<int>(std::size(text)));
     line("Memo2", text);
   }
+  line("Output", output_);
+  if (progress_) dump += progress_->Dump();
   const std::wstring part = dumpPath_ + L".part";
   HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

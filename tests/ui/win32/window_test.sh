@@ -146,5 +146,198 @@ check "Convert still disabled" "no" "$(field 'Button1 enabled')"
 keys alt+F4
 ended_with "closed after the error box: status 0" 0
 
+error_box_texts() {  # error_box_texts: the error box's controls, once it has put away its
+  # buttons but OK (a box found while it sets itself up still holds all of them); sets box
+  for _ in $(seq 20); do
+    box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+    [ "$(grep -c '^Button' <<<"$box")" = 1 ] && return
+    sleep 0.2
+  done
+}
+
+start_window_on() {  # start_window_on ARGUMENT: as start_window, in $work, with brisolt.exe ARGUMENT
+  (cd "$work" && exec wine "$window_exe" "$1" >"$work/wine.log" 2>&1 </dev/null) &
+  app=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --name "^$caption\$" | head -1)
+    [ -n "$window" ] || ! kill -0 "$app" 2>/dev/null && break
+    sleep 0.2
+  done
+  [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
+}
+
+progress_window() {  # progress_window: waits for the progress window; sets progress, empty if none
+  progress=
+  for _ in $(seq 50); do
+    progress=$(xdotool search --name "^Brisolt\$" | head -1)
+    [ -n "$progress" ] && return
+    sleep 0.1
+  done
+}
+
+# A folder given on the command line is listed at once, with Convert focused; a run that
+# takes long shows its progress window, and Escape there cancels it, the old output kept.
+mkdir "$work/big"
+line='"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A'
+yes "$line" | head -n 1000000 | sed 's/$/\r/' >"$work/big/AB000.AQD"  # about 65 MB
+for i in 1 2 3 4 5 6 7 8 9; do ln "$work/big/AB000.AQD" "$work/big/AB00$i.AQD"; done
+printf 'the old output\r\n' >"$work/big/output.txt"
+start_window_on "$(winepath -w "$work/big")"
+wait_for 'Memo1: 10 ".aqd" files'
+check "a DIRECTORY argument: Convert focused once the listing enabled it" "Button1" "$(field Focus)"
+keys Return
+progress_window
+check "a long run shows its progress window" "yes" "$([ -n "$progress" ] && echo yes)"
+if [ -n "$progress" ]; then
+  xdotool windowactivate --sync "$progress" 2>/dev/null
+  wait_for "Progress Cancel enabled: yes"
+  check "what the run does" "yes" \
+    "$(grep -qxE 'Progress: Reading AB00[0-9]\.AQD' <<<"$shown" && echo yes)"
+  total=$(awk -v bytes="$(stat -c %s "$work/big/AB000.AQD")" 'BEGIN { printf "%.1f", bytes * 10 / 1e6 }')
+  check "files and megabytes of the total" "yes" \
+    "$(grep -qxE "Progress count: [0-9] of 10 files, [0-9.]+ of ${total//./\\.} MB" <<<"$shown" && echo yes)"
+  if [ -n "$screenshot" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$progress")"
+    import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" +repage \
+      "${screenshot%.png}-progress.png"
+  fi
+  keys Escape
+  wait_for "Label1: Cancelled, old output kept"
+  check "the progress window goes with the run" "" "$(xdotool search --name "^Brisolt\$")"
+  check "no progress lines once it has gone" "" "$(field 'Progress count')"
+fi
+check "the old output as it was" "yes" \
+  "$(printf 'the old output\r\n' | cmp -s - "$work/big/output.txt" && echo yes)"
+check "no output to open after a cancel" "" "$(field Output)"
+check "Convert enabled again after the cancel" "yes" "$(field 'Button1 enabled')"
+
+# Ctrl+Q closes the window as the close box does.
+keys ctrl+q
+ended_with "Ctrl+Q ends with status 0" 0
+
+# A file given means its folder; a folder that cannot be entered is refused in the error box.
+start_window_on "$(winepath -w "$work/data/AB01.aqd")"
+wait_for 'Memo1: 4 ".aqd" files'
+check "a FILE argument lists its folder" $'AB01.AQD\nCD02.AQD\nEF04.AQD\nXY03.AQD' \
+  "$(field ListBox1)"
+keys alt+F4
+ended_with "closed after a FILE argument: status 0" 0
+(cd "$work" && exec wine "$window_exe" 'C:\no\such\folder' >"$work/wine.log" 2>&1 </dev/null) &
+app=$!
+error_box_texts
+# The system's own words for the reason, then the full stop.
+check "a bad DIRECTORY: the error box names it" "yes" \
+  "$(grep -qE '^Static: Cannot open the directory "C:\\no\\such\\folder": [A-Z].*\.$' <<<"$box" && echo yes)"
+check "a bad DIRECTORY: the error box's one button" "Button: OK" "$(grep '^Button' <<<"$box")"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys Return
+ended_with "a bad DIRECTORY ends with status 2" 2
+
+# After a Convert, Open Output and Show Output in Folder in the file list's context menu
+# reach the shell layer; Ctrl+O then chooses another folder, which starts fresh.
+rm -f "$work/shell.txt" "$work/data/output.txt"
+start_window_on "$(winepath -w "$work/data")"
+wait_for 'Memo1: 4 ".aqd" files'
+check "nothing to open before a Convert" "" "$(field Output)"
+keys Return
+wait_for "Label1: Errors in 1 files"
+output=$(winepath -w "$work/data/output.txt")
+check "the output to open" "$output" "$(field Output)"
+keys Tab Tab
+shown=$(dump)
+check "the file list focused" "ListBox1" "$(field Focus)"
+keys shift+F10 Down Down Return
+keys shift+F10 Down Down Down Return
+for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+check "Open Output and Show Output in Folder, recorded" \
+  "open $output normal"$'\n'"show $output" "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
+
+chooser_window() {  # chooser_window: waits for the folder chooser; sets chooser, empty if none
+  chooser=
+  for _ in $(seq 50); do
+    chooser=$(xdotool search --name "^Choose Folder\$" | head -1)
+    [ -n "$chooser" ] && return
+    sleep 0.2
+  done
+}
+choose_folder() {  # choose_folder DIR: Ctrl+O, DIR typed into the chooser, Enter
+  keys ctrl+o
+  chooser_window
+  check "Ctrl+O shows the folder chooser" "yes" "$([ -n "$chooser" ] && echo yes)"
+  [ -n "$chooser" ] || return
+  xdotool windowactivate --sync "$chooser" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 20 "$(winepath -w "$1")"
+  keys Return
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --name "^Choose Folder\$")" ] && break
+    sleep 0.2
+  done
+}
+choose_folder "$work/none"
+error_box_texts
+check "a chosen folder without files: the error box" \
+  "Static: In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files." \
+  "$(grep '^Static: In' <<<"$box")"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys Return
+wait_for "Label1: "
+check "another folder: the old status gone" "" "$(field Label1)"
+check "another folder: the old error list gone" "" "$(field Memo3)"
+check "another folder: Convert waits for a listing that succeeds" "no" "$(field 'Button1 enabled')"
+check "another folder: no output to open" "" "$(field Output)"
+choose_folder "$work/big"
+wait_for 'Memo1: 10 ".aqd" files'
+check "the chosen folder listed" "AB000.AQD" "$(field ListBox1 | head -1)"
+
+# A drop as a file manager makes it, through the X drag-and-drop protocol that wine turns
+# into WM_DROPFILES: a file means its folder, a folder itself.
+drop() {  # drop PATH: dropped over the file list; the dropper's status
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  "$work/xdnd_drop" "$window" "$((X + 60))" "$((Y + 150))" "file://$1"
+}
+if cc -O -o "$work/xdnd_drop" "$(dirname "$0")/xdnd_drop.c" -lX11; then
+  drop "$work/data/AB01.aqd"
+  check "a dropped file is taken" 0 "$?"
+  wait_for 'Memo1: 4 ".aqd" files'
+  check "a dropped file: its folder listed" $'AB01.AQD\nCD02.AQD\nEF04.AQD\nXY03.AQD' \
+    "$(field ListBox1)"
+  drop "$work/big"
+  check "a dropped folder is taken" 0 "$?"
+  wait_for 'Memo1: 10 ".aqd" files'
+else
+  echo "FAIL: the X dropper did not build"
+  failures=$((failures + 1))
+fi
+keys ctrl+q
+ended_with "Ctrl+Q after the chooser and the drops: status 0" 0
+
+# Without the recorder, Open Output on an output that no program opens: the error box says so
+# with its path, instead of the shell's own dialog.
+unset BRISOLT_SHELL_RECORD
+start_window_on "$(winepath -w "$work/data")"
+wait_for 'Memo1: 4 ".aqd" files'
+keys shift+Tab shift+Tab shift+Tab End
+shown=$(dump)
+check "the output name focused" "Edit1" "$(field Focus)"
+keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+  BackSpace
+xdotool type --delay 20 "out.zzqx"
+keys Tab Tab Tab Return
+wait_for "Label1: Errors in 1 files"
+check "the output named" "$(winepath -w "$work/data/out.zzqx")" "$(field Output)"
+keys Tab Tab shift+F10 Down Down Return
+error_box_texts
+# No full stop after the closing quotation mark, which sorts before it.
+check "no program for the output: the error box" \
+  "Static: No program could open \"$(winepath -w "$work/data/out.zzqx")\"" \
+  "$(grep '^Static: No' <<<"$box")"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys Return
+wait_for "Focus: ListBox1"
+keys alt+F4
+ended_with "closed after the error box of Open Output: status 0" 0
+
 [ "$failures" -eq 0 ] && echo "window_test: all passed"
 [ "$failures" -eq 0 ]
