@@ -20,7 +20,6 @@ class ResultsList;
 // How a run shared the reshaping, for the benchmark (BRISOLT_PIPELINE_REPORT names a file
 // that each run adds a line of these to).
 struct PipelineCounts {
-  int threads = 1;
   std::uint64_t byWorker = 0, byReader = 0;  // batches reshaped by each
   std::uint64_t readerWaits = 0;             // times the reading thread waited for the worker
   double readerWaitSeconds = 0;
@@ -31,7 +30,7 @@ struct PipelineCounts {
 // while the caller reads on; lines go to it in batches through a short queue, so memory
 // stays flat. One thread at a time reshapes, the oldest batch first: a caller that would
 // wait for the worker reshapes the oldest batch itself whenever the worker holds none, so
-// that a worker kept off its core costs the run no more than doing the work on one thread.
+// that a worker waiting for a core holds the run up only while it holds a batch.
 // Finish and Abandon wait for every line added.
 class RecordPipeline {
  public:
