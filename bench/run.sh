@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times brisolt-convert against cat, dd and the same reshaping in mawk on about 1,000,000
-# record lines (70 MB) in 100 files, and measures its peak memory there and on a set four
-# times larger. Every tool runs as a whole process; the tools take turns round by round and
+# record lines (70 MB) in 100 files, with its worker thread and without it, on a quiet
+# machine and with one core kept busy by a loop that the bench starts and ends, and
+# measures its peak memory there and on a set four times larger. Every tool runs as a whole process; the tools take turns round by round and
 # the figures are medians over the rounds. Each run writes a file that did not exist before
 # (but for the replacing case), after the disk has taken in everything written until then,
 # so that no tool pays for another's write-back.
@@ -37,8 +38,12 @@ echo "Outputs of brisolt-convert, mawk and gawk are identical ($(wc -l <"$scratc
 rm -f "$scratch/mawk.out" "$scratch/gawk.out"
 cp "$scratch/reference.out" "$scratch/replaced.out"
 
-# Each tool through the same small shell, so that they all pay the same start-up.
-run_brisolt() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$1" "$scratch/set1"; }
+# Each tool through the same small shell, so that they all pay the same start-up. Each run
+# of brisolt-convert adds a line to its report: the threads it used and who did the batches.
+run_brisolt() {
+  BRISOLT_PIPELINE_REPORT="$scratch/report.$tool" \
+    sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$1" "$scratch/set1"
+}
 # The same with the reshaping on the reading thread, to show what the worker thread brings.
 run_onethread() { BRISOLT_PIPELINE=0 run_brisolt "$1"; }
 run_cat() { sh -c 'out=$1; shift; exec cat "$@" >"$out"' sh "$1" "${files[@]}"; }
@@ -46,20 +51,39 @@ run_mawk() { sh -c 'out=$1; shift; exec mawk -f "$@" >"$out"' sh "$1" "$root/ben
 run_dd() { sh -c 'exec dd if="$1" of="$2" bs=1M conv=fsync status=none' sh "$scratch/reference.out" "$1"; }
 # The replacing run writes over the output that the round before left, which is already on
 # the disk like every file here once the sync before a run is done.
-run_replace() { sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$scratch/replaced.out" "$scratch/set1"; }
-tools=(brisolt cat mawk replace dd onethread)
+run_replace() {
+  BRISOLT_PIPELINE_REPORT="$scratch/report.$tool" \
+    sh -c 'exec "$1" -o "$2" "$3" >/dev/null' sh "$convert" "$scratch/replaced.out" "$scratch/set1"
+}
+# The two runs again while a loop keeps one core busy, as other programs would.
+run_busy() { run_brisolt "$1"; }
+run_busyonethread() { run_onethread "$1"; }
+tools=(brisolt cat mawk replace dd onethread busy busyonethread)
+busy_loop=""
+start_busy_loop() {
+  sh -c 'while :; do :; done' &
+  busy_loop=$!
+  sleep 0.2  # until the scheduler has given it a core of its own
+}
+stop_busy_loop() {
+  [ -z "$busy_loop" ] || { kill "$busy_loop"; wait "$busy_loop" 2>/dev/null || true; }
+  busy_loop=""
+}
+trap 'stop_busy_loop; rm -rf "$scratch"' EXIT
 
 declare -A times
 for ((round = 1; round <= rounds; round++)); do
   for tool in "${tools[@]}"; do
     rm -f "$scratch/out/"*
     sync
+    [[ $tool != busy ]] || start_busy_loop
     output="$scratch/out/$tool.$round"
     start=$EPOCHREALTIME
     "run_$tool" "$output"
     end=$EPOCHREALTIME
+    [[ $tool != busyonethread ]] || stop_busy_loop
     times[$tool]+=" $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')"
-    if [[ $tool == brisolt || $tool == onethread ]] && ! cmp -s "$scratch/reference.out" "$output"; then
+    if [[ $tool == brisolt || $tool == onethread || $tool == busy* ]] && ! cmp -s "$scratch/reference.out" "$output"; then
       echo "brisolt-convert's output differs from its first" >&2
       exit 1
     fi
@@ -79,6 +103,8 @@ label() {
     replace) echo "brisolt-convert, replacing" ;;
     dd) echo "dd conv=fsync of $out_bytes bytes" ;;
     onethread) echo "brisolt-convert, one thread" ;;
+    busy) echo "new output, one core busy" ;;
+    busyonethread) echo "one thread, one core busy" ;;
   esac
 }
 for tool in "${tools[@]}"; do
@@ -91,12 +117,19 @@ figure() {  # text, numerator, denominator, target text, comparison (le or ge), 
     r = a / b; ok = (how == "le") ? r <= limit : r >= limit
     printf "%-58s %6.2f x  (target: %s)  %s\n", text, r, target, ok ? "met" : "NOT MET" }'
 }
-figure "brisolt-convert new output / cat into a new file" "${med[brisolt]}" "${med[cat]}" "at most 2.0 x" le 2.0
-figure "brisolt-convert replacing / dd conv=fsync, output's size" "${med[replace]}" "${med[dd]}" "at most 1.25 x" le 1.25
-figure "mawk (bench/reshape.awk) / brisolt-convert, new output" "${med[mawk]}" "${med[brisolt]}" "at least 15 x" ge 15
+larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b) ? a : b }'; }
+figure "brisolt-convert new output / cat into a new file" "${med[brisolt]}" "${med[cat]}" "at most 1.5 x" le 1.5
+figure "replacing / larger of new output and dd conv=fsync" "${med[replace]}" \
+  "$(larger "${med[brisolt]}" "${med[dd]}")" "at most 1.15 x" le 1.15
+figure "mawk (bench/reshape.awk) / brisolt-convert, new output" "${med[mawk]}" "${med[brisolt]}" "at least 22 x" ge 22
+figure "new output with the worker / one thread" "${med[brisolt]}" "${med[onethread]}" "at most 1.03 x" le 1.03
+figure "the same, one core busy" "${med[busy]}" "${med[busyonethread]}" "at most 1.03 x" le 1.03
 awk -v b="$bytes" -v t="${med[brisolt]}" 'BEGIN { printf "brisolt-convert throughput: %.1f MB/s of input\n", b / 1e6 / t }'
-awk -v a="${med[onethread]}" -v b="${med[brisolt]}" 'BEGIN {
-  printf "reshaping on a worker thread: one-thread run / run with the worker %.2f x\n", a / b }'
+echo "Threads of each run, batches the reading thread reshaped itself, its waits for the worker:"
+for tool in brisolt replace onethread busy busyonethread; do
+  awk -v name="$(label "$tool")" '{ gsub(/,/, ""); t = t " " $2; r = r " " $12; w = w " " $16 }
+    END { printf "  %-32s threads:%s  batches:%s  waits:%s\n", name, t, r, w }' "$scratch/report.$tool"
+done
 
 peak_kb() {
   /usr/bin/time -v "$convert" -o "$scratch/out/peak.out" "$1" 2>&1 >/dev/null |

@@ -1,5 +1,7 @@
 #include "conversion/record_pipeline.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +33,13 @@ bool UseWorker() {
   return std::thread::hardware_concurrency() >= 2;
 }
 
+// BRISOLT_PIPELINE=alternate lets the worker take every second batch only, so that the
+// reading thread reshapes the others itself: for tests of that path.
+bool AlternateBatches() {
+  const char* setting = std::getenv("BRISOLT_PIPELINE");
+  return setting != nullptr && std::strcmp(setting, "alternate") == 0;
+}
+
 }  // namespace
 
 RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
@@ -41,6 +50,7 @@ RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
     : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
   queued_.reserve(kBatchesQueued);
   spare_.reserve(kBatchesAtMost);
+  alternate_ = AlternateBatches();
   if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
 }
 
@@ -120,54 +130,106 @@ void RecordPipeline::Reshape(const Batch& batch) {
   }
 }
 
-// Queues the batch being filled and takes a spare one, waiting while the queue is full. The
-// next batch is in hand before the full one is queued: a batch that cannot be made leaves the
-// lines where they were, for Abandon.
+// Queues the batch being filled and takes a spare one. While the queue is full the caller
+// reshapes the oldest batch itself when the worker holds none, and waits only while it does.
+// The next batch is in hand before the full one is queued: a batch that cannot be made leaves
+// the lines where they were, for Abandon.
 void RecordPipeline::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queued_.size() < kBatchesQueued || failure_; });
+  for (;;) {
+    if (failure_) {
+      // The worker stopped: what it met comes first, and nothing more is reshaped.
+      filling_->Clear();
+      std::rethrow_exception(failure_);
+    }
+    if (queued_.size() < kBatchesQueued) break;
+    if (!working_) {
+      ReshapeOldest(lock, false);
+      continue;
+    }
+    const auto waited = std::chrono::steady_clock::now();
+    changed_.wait(lock);
+    ++counts_.readerWaits;
+    counts_.readerWaitSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - waited).count();
+  }
   std::unique_ptr<Batch> next;
-  if (!failure_ && spare_.empty()) {
+  if (spare_.empty()) {
     lock.unlock();
     next = std::make_unique<Batch>();
     lock.lock();
-  } else if (!failure_) {
+  } else {
     next = std::move(spare_.back());
     spare_.pop_back();
   }
-  if (failure_) {
-    // The worker stopped: what it met comes first, and nothing more is reshaped.
-    if (next) spare_.push_back(std::move(next));
-    filling_->Clear();
-    std::rethrow_exception(failure_);
-  }
+  filling_->number = queuedCount_++;
   queued_.push_back(std::move(filling_));
   filling_ = std::move(next);
   lock.unlock();
   changed_.notify_all();
 }
 
+// Called with the lock held and no batch held by a thread: reshapes the oldest queued batch
+// on this thread. A failure there stops the run as the worker's does.
+void RecordPipeline::ReshapeOldest(std::unique_lock<std::mutex>& lock, bool byWorker) {
+  std::unique_ptr<Batch> batch = std::move(queued_.front());
+  queued_.erase(queued_.begin());
+  working_ = true;
+  ++(byWorker ? counts_.byWorker : counts_.byReader);
+  lock.unlock();
+  std::exception_ptr failure;
+  try {
+    Reshape(*batch);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  batch->Clear();
+  lock.lock();
+  working_ = false;
+  spare_.push_back(std::move(batch));
+  if (failure) {
+    failure_ = failure;
+    queued_.clear();
+  }
+  changed_.notify_all();
+}
+
+bool RecordPipeline::WorkerMayTake() const {
+  if (queued_.empty() || working_) return false;
+  return !alternate_ || stopping_ || queued_.front()->number % 2 == 1;
+}
+
+// Until every queued batch is reshaped, the caller doing those the worker has not taken.
+void RecordPipeline::WaitUntilReshaped() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (failure_) std::rethrow_exception(failure_);
+    if (queued_.empty() && !working_) return;
+    if (!working_) {
+      ReshapeOldest(lock, false);
+      continue;
+    }
+    changed_.wait(lock);
+  }
+}
+
 void RecordPipeline::Wait() {
   if (!worker_.joinable()) return;
   if (!filling_->lines.empty()) HandOver();
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
-  if (failure_) std::rethrow_exception(failure_);
+  WaitUntilReshaped();
 }
 
 void RecordPipeline::Finish() {
   Wait();
   WriteOutBlock();
+  Report();
 }
 
 void RecordPipeline::Abandon() {
   if (!worker_.joinable()) return WriteOutBlock();
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return (queued_.empty() && !working_) || failure_; });
-  if (failure_) std::rethrow_exception(failure_);
+  WaitUntilReshaped();
   // The lines still in the batch being filled were added before the caller's failure, so
   // they belong in the results as a one-thread run would have put them there.
-  lock.unlock();
   Reshape(*filling_);
   filling_->Clear();
   WriteOutBlock();
@@ -176,32 +238,30 @@ void RecordPipeline::Abandon() {
 void RecordPipeline::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
-    if (queued_.empty()) return;
-    std::unique_ptr<Batch> batch = std::move(queued_.front());
-    queued_.erase(queued_.begin());
-    working_ = true;
-    lock.unlock();
-    std::exception_ptr failure;
-    try {
-      Reshape(*batch);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    batch->Clear();
-    lock.lock();
-    working_ = false;
-    spare_.push_back(std::move(batch));
-    if (failure) {
-      failure_ = failure;
-      queued_.clear();
-    }
-    changed_.notify_all();
+    changed_.wait(lock, [this] { return WorkerMayTake() || failure_ || (stopping_ && !working_); });
     if (failure_) {
       // Nothing more is taken; wait to be stopped.
       changed_.wait(lock, [this] { return stopping_; });
       return;
     }
+    if (!WorkerMayTake()) return;  // stopping, with every batch done
+    ReshapeOldest(lock, true);
+  }
+}
+
+// One line a run for the benchmark, where it asks for it; a file that cannot be written is
+// no fault of the run.
+void RecordPipeline::Report() const {
+  const char* path = std::getenv("BRISOLT_PIPELINE_REPORT");
+  if (path == nullptr || *path == '\0') return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::FILE* file = std::fopen(path, "a")) {
+    std::fprintf(file, "threads %d, batches by the worker %llu, by the reading thread %llu, "
+                       "reading thread waited %llu times, %.4f s\n",
+                 worker_.joinable() ? 2 : 1, static_cast<unsigned long long>(counts_.byWorker),
+                 static_cast<unsigned long long>(counts_.byReader),
+                 static_cast<unsigned long long>(counts_.readerWaits), counts_.readerWaitSeconds);
+    std::fclose(file);
   }
 }
 

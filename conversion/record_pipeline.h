@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,11 +17,21 @@ namespace brisolt {
 class OutputFile;
 class ResultsList;
 
+// How a run shared the reshaping, for the benchmark (BRISOLT_PIPELINE_REPORT names a file
+// that each run adds a line of these to).
+struct PipelineCounts {
+  std::uint64_t byWorker = 0, byReader = 0;  // batches reshaped by each
+  std::uint64_t readerWaits = 0;             // times the reading thread waited for the worker
+  double readerWaitSeconds = 0;
+};
+
 // The record lines of a run, reshaped into the results list and the output file in the
 // order they are added. On a machine of two cores or more a worker thread does the reshaping
 // while the caller reads on; lines go to it in batches through a short queue, so memory
-// stays flat. Only the worker touches the results list and the output until Finish or
-// Abandon, which wait for every line added.
+// stays flat. One thread at a time reshapes, the oldest batch first: a caller that would
+// wait for the worker reshapes the oldest batch itself whenever the worker holds none, so
+// that a worker waiting for a core holds the run up only while it holds a batch.
+// Finish and Abandon wait for every line added.
 class RecordPipeline {
  public:
   // Thrown by Add in place of std::bad_alloc when a line longer than a batch cannot be held
@@ -55,6 +66,7 @@ class RecordPipeline {
     }
     std::string bytes;
     std::size_t used = 0;  // how much of bytes the lines fill
+    std::uint64_t number = 0;  // its place in the run, counted as batches are queued
     struct Line {
       std::size_t offset, size;
       bool always;
@@ -70,8 +82,12 @@ class RecordPipeline {
   void Reshape(const Batch& batch);
   void WriteOutBlock();
   void HandOver();
+  void WaitUntilReshaped();
+  void ReshapeOldest(std::unique_lock<std::mutex>& lock, bool byWorker);
+  bool WorkerMayTake() const;
   void Wait();
   void Run();
+  void Report() const;
 
   // What the two threads change line by line stands in cache lines of its own, so that
   // neither thread's writes take the line that the other reads from under it.
@@ -83,13 +99,16 @@ class RecordPipeline {
   std::size_t used_ = 0;                   // how much of block_ they fill
   alignas(kCacheLine) std::unique_ptr<Batch> filling_;
 
-  alignas(kCacheLine) std::mutex mutex_;
+  alignas(kCacheLine) mutable std::mutex mutex_;
   std::condition_variable changed_;
   // Both have room for every batch there can be, so that the worker never allocates.
   std::vector<std::unique_ptr<Batch>> queued_;  // oldest first
   std::vector<std::unique_ptr<Batch>> spare_;
-  bool working_ = false;  // the worker holds a batch
+  bool working_ = false;  // a thread holds a batch
   bool stopping_ = false;
+  bool alternate_ = false;  // the worker takes odd batches only, for tests of the help
+  std::uint64_t queuedCount_ = 0;
+  PipelineCounts counts_;
   std::exception_ptr failure_;
   std::thread worker_;  // last, so that it starts with everything above in place
 };

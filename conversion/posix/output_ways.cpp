@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "conversion/descriptor.h"
 #include "conversion/io_error.h"
 #include "conversion/convert_observer.h"
 #include "conversion/output_way.h"
+#include "conversion/posix/early_sync.h"
 #include "conversion/posix/extended_attributes.h"
 #include "conversion/posix/write_all.h"
 
@@ -110,12 +112,7 @@ class PosixWay : public OutputWay {
     if (const int error = WriteAll(fd(), bytes, stop)) return OsError::FromCode(error);
     const std::uint64_t start = written_;
     written_ += bytes.size();
-#if defined(__linux__)
-    if (WritesBackEarly() && written_ > start) {
-      ::sync_file_range(fd(), static_cast<off64_t>(start), static_cast<off64_t>(written_ - start),
-                        SYNC_FILE_RANGE_WRITE);
-    }
-#endif
+    if (WritesBackEarly() && written_ > start) WriteBack(start, written_ - start);
     return {};
   }
 
@@ -127,6 +124,15 @@ class PosixWay : public OutputWay {
   explicit PosixWay(const std::string& name) : name_(name) {}
   // Whether the blocks are sent on to the disk as they are written, for the final sync.
   virtual bool WritesBackEarly() const { return false; }
+  virtual void WriteBack(std::uint64_t start, std::uint64_t size) {
+#if defined(__linux__)
+    ::sync_file_range(fd(), static_cast<off64_t>(start), static_cast<off64_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+    (void)start;
+    (void)size;
+#endif
+  }
   [[noreturn]] void Throw(std::string_view action, int error) const {
     ThrowIoError(action, name_, error);
   }
@@ -158,6 +164,7 @@ class NewFile : public PosixWay {
     if (replaced == nullptr) return;
     try {
       KeepWhoMayUseIt(*replaced, target);
+      earlySync_ = std::make_unique<EarlySync>(fd());
     } catch (...) {
       RemoveTemporary();  // no destructor runs for a constructor that throws
       throw;
@@ -167,6 +174,10 @@ class NewFile : public PosixWay {
   ~NewFile() override { RemoveTemporary(); }
 
   bool WritesBackEarly() const override { return replaces_; }
+  void WriteBack(std::uint64_t start, std::uint64_t size) override {
+    PosixWay::WriteBack(start, size);
+    earlySync_->Written(size);
+  }
 
   // Opened for reading and writing, so a copy of the descriptor reads with pread.
   Descriptor OpenForReadingBack() const override {
@@ -178,7 +189,10 @@ class NewFile : public PosixWay {
   // What a close would still report (a network file system's late write error) is known too,
   // before the file takes the output's place.
   void Finish() override {
-    if (replaces_ && ::fsync(fd()) != 0) Throw("write", errno);
+    if (replaces_) {
+      if (const int error = earlySync_->Stop()) Throw("write", error);
+      if (::fsync(fd()) != 0) Throw("write", errno);
+    }
     if (!temporaryName_.empty()) {
       CloseChecked();
     } else if (const OsError error = CloseCopyOf(file_)) {
@@ -256,6 +270,7 @@ class NewFile : public PosixWay {
   std::string base_;
   std::string temporaryName_;  // empty for an unnamed file
   bool replaces_;
+  std::unique_ptr<EarlySync> earlySync_;  // while a replacing output is written
 };
 
 // An existing file in a directory that does not let us replace it: the results wait in an

@@ -1,6 +1,7 @@
 # The library's system layer on POSIX systems.
 set(platform_sources
   posix/descriptor.cpp
+  posix/early_sync.cpp
   posix/extended_attributes.cpp
   posix/file_system.cpp
   posix/large_memory.cpp

@@ -57,4 +57,24 @@ check "filled in place, close fails: message" \
   "$(cat "$work/stderr")"
 check "filled in place: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/shared")"
 
+# A sync that fails once, while a replacing output of several megabytes is synced as it is
+# written: the failure is the run's, though the sync before the switch passes.
+fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"
+if ! "$late_error_fs" --sync-error-once "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
+  echo "FAIL: cannot mount the FUSE file system again"
+  trap 'rm -rf "$work"' EXIT
+  exit 1
+fi
+mkdir "$work/folder/big"
+awk 'BEGIN { for (i = 0; i < 300000; i++) printf "\"ab\",2,3,\"4\",5,6,7,8,9,%d\r\n", i }' \
+  >"$work/folder/big/ab.aqd"
+printf 'earlier\r\n' >"$work/folder/big/output.txt"
+"$convert" "$work/mount/big" >/dev/null 2>"$work/stderr"
+check "early sync fails: status" 2 "$?"
+check "early sync fails: message" \
+  'brisolt-convert: Cannot write "output.txt": Input/output error' "$(cat "$work/stderr")"
+check "early sync fails: earlier output exactly as it was" "$(printf 'earlier\r\n' | od -c)" \
+  "$(od -c <"$work/folder/big/output.txt")"
+check "early sync fails: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/big")"
+
 if [ "$failures" -eq 0 ]; then echo "late_write_errors: passed"; else exit 1; fi

@@ -263,9 +263,13 @@ TEST(DifferentialTest, RunsAgreeWithTheRulesByteForByte) {
       }
       const RunOutcome expected = RuleRun(files);
 
+      // Round by round with the worker, on one thread, and with the reading thread helping.
+      static const char* kPipelines[] = {"1", "0", "alternate"};
+      ::setenv("BRISOLT_PIPELINE", kPipelines[round % 3], 1);
       MainViews views;
       ShowFiles(views, dir.path());
       Convert(views, dir.path());
+      ::unsetenv("BRISOLT_PIPELINE");
       ASSERT_EQ(views.results.size(), expected.results.size()) << "round " << round;
       for (std::size_t i = 0; i < expected.results.size(); ++i) {
         ASSERT_EQ(views.results.Line(i), expected.results[i])

@@ -14,15 +14,16 @@
 namespace brisolt {
 namespace {
 
-// Runs each test with the worker thread and without it (BRISOLT_PIPELINE=0).
+// Runs each test with the worker thread, without it (BRISOLT_PIPELINE=0), and with the
+// reading thread reshaping every second batch itself as it does when the worker is late.
 class PipelineTest : public testing::ConversionFixture,
-                     public ::testing::WithParamInterface<bool> {
+                     public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    if (GetParam()) {
+    if (*GetParam() == '\0') {
       ::unsetenv("BRISOLT_PIPELINE");
     } else {
-      ::setenv("BRISOLT_PIPELINE", "0", 1);
+      ::setenv("BRISOLT_PIPELINE", GetParam(), 1);
     }
   }
   void TearDown() override { ::unsetenv("BRISOLT_PIPELINE"); }
@@ -74,8 +75,13 @@ TEST_P(PipelineTest, AFailureOfALaterFileComesAfterTheLinesReadBeforeIt) {
   EXPECT_EQ(dir_.Listing(), "ab01.aqd ac01.aqd ad01.aqd ae01.aqd output.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorker, PipelineTest, ::testing::Bool(),
-                         [](const auto& param) { return param.param ? "Worker" : "OneThread"; });
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorker, PipelineTest,
+                         ::testing::Values("", "0", "alternate"), [](const auto& param) {
+                           const std::string setting = param.param;
+                           if (setting.empty()) return std::string("Worker");
+                           return setting == "0" ? std::string("OneThread")
+                                                 : std::string("ReaderHelps");
+                         });
 
 // A pipeline given up part way still puts in every line added before, and a second one on
 // the same list starts where the first left off.

@@ -1,8 +1,10 @@
 // A FUSE passthrough of a folder, for the tests: a file system without unnamed files
 // (O_TMPFILE fails), and with --late-close-error one whose close fails as a network file
 // system reports a late write error: every close (flush) of a descriptor that wrote through
-// the mount gives ENOSPC, after the bytes reached the folder.
-//   passthrough_fs [--late-close-error] FOLDER MOUNTPOINT [FUSE OPTIONS]
+// the mount gives ENOSPC, after the bytes reached the folder. With --sync-error-once the
+// first sync of the mount fails with EIO and later ones pass, as a disk's write-back error is
+// reported once.
+//   passthrough_fs [--late-close-error] [--sync-error-once] FOLDER MOUNTPOINT [FUSE OPTIONS]
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -20,6 +22,7 @@
 
 static char folder[PATH_MAX];
 static bool lateCloseError = false;
+static bool syncErrorOnce = false;
 // Whether the descriptor of that number has written; a descriptor is one open of the mount.
 static unsigned char wrote[65536];
 
@@ -190,6 +193,10 @@ static int Release(const char* path, struct fuse_file_info* file) {
 
 static int Sync(const char* path, int dataOnly, struct fuse_file_info* file) {
   (void)path;
+  if (syncErrorOnce) {
+    syncErrorOnce = false;
+    return -EIO;
+  }
   return Result(dataOnly ? fdatasync((int)file->fh) : fsync((int)file->fh));
 }
 
@@ -228,14 +235,20 @@ static fuse_operations Operations() {
 }
 
 int main(int argc, char* argv[]) {
-  if (argc > 1 && strcmp(argv[1], "--late-close-error") == 0) {
-    lateCloseError = true;
+  for (;;) {
+    if (argc > 1 && strcmp(argv[1], "--late-close-error") == 0) {
+      lateCloseError = true;
+    } else if (argc > 1 && strcmp(argv[1], "--sync-error-once") == 0) {
+      syncErrorOnce = true;
+    } else {
+      break;
+    }
     argv[1] = argv[0];
     --argc;
     ++argv;
   }
   if (argc < 3 || realpath(argv[1], folder) == nullptr) {
-    fprintf(stderr, "usage: passthrough_fs [--late-close-error] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+    fprintf(stderr, "usage: passthrough_fs [--late-close-error] [--sync-error-once] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
     return 2;
   }
   umask(0);  // the modes asked for are the caller's, already under its umask
