@@ -28,10 +28,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "conversion/conversion_error.h"
 #include "conversion/convert_job.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
+#include "conversion/shell_errors.h"
 #include "conversion/show_files.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
@@ -354,7 +354,7 @@ void TForm1::OpenOutput() {
     if (!window) return;
     window->errorBox_.Show(
         window,
-        ShownMessage(ConversionError({"No program could open ", Named{output.toStdString()}})));
+        ShownMessage(NoProgramToOpen(output.toStdString())));
   });
 }
 
@@ -362,9 +362,7 @@ void TForm1::ShowOutputInFolder() {
   if (job_ || output_.isEmpty()) return;
   shell_.ShowItem(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
     if (!window) return;
-    window->errorBox_.Show(
-        window, ShownMessage(ConversionError(
-                    {"No program could show ", Named{output.toStdString()}, " in its folder"})));
+    window->errorBox_.Show(window, ShownMessage(NoProgramToShowInFolder(output.toStdString())));
   });
 }
 

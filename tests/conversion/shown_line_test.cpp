@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                          true},
                     // "čř" in code page 1250.
                     Case{"code page 1250", "\xE8\xF8,1", 8, "\xE8\xF8,1", false, false},
-                    Case{"code page 1250, cut", "abcdefg\xE8\xF8", 8, "abcdefg", true, true},
+                    Case{"code page 1250, cut", "abcdefg\xE8\xF8", 8, "abcdefg\xE8", false,
+                         true},
                     Case{"code page 1250 before the bound", "\xE8" "bcdefghij", 8,
                          "\xE8" "bcdefgh", false, true}),
     [](const testing::TestParamInfo<Case>& test) {

@@ -42,18 +42,21 @@ class NamedAccessible final : public IAccessible {
 
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (name == nullptr) return E_POINTER;
+    if (!IsWindow(control_)) return RPC_E_DISCONNECTED;  // a reader kept it past its control
     if (!IsSelf(child) || description_.name.empty()) return standard_->get_accName(child, name);
     *name = SysAllocString(description_.name.c_str());
     return *name != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (role == nullptr) return E_POINTER;
+    if (!IsWindow(control_)) return RPC_E_DISCONNECTED;
     if (!IsSelf(child)) return standard_->get_accRole(child, role);
     role->vt = VT_I4;
     role->lVal = description_.role;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!IsWindow(control_)) return RPC_E_DISCONNECTED;
     const HRESULT result = standard_->get_accState(child, state);
     if (SUCCEEDED(result) && IsSelf(child) && state->vt == VT_I4 &&
         description_.role == ROLE_SYSTEM_CHECKBUTTON &&

@@ -9,8 +9,8 @@
 #include <cwchar>
 #include <exception>
 
-#include "conversion/conversion_error.h"
 #include "conversion/show_files.h"
+#include "conversion/shell_errors.h"
 #include "conversion/shown_line.h"
 #include "conversion/shown_name.h"
 #include "conversion/win32/wide_names.h"
@@ -282,16 +282,14 @@ void TForm1::ChooseFolder1Click() {
 void TForm1::OpenOutput1Click() {
   if (output_.empty()) return;
   if (!OpenFile(window_, output_)) {
-    ShowError(ConversionError({"No program could open ", Named{Narrow(output_)}}).what());
+    ShowError(NoProgramToOpen(Narrow(output_)).what());
   }
 }
 
 void TForm1::ShowOutput1Click() {
   if (output_.empty()) return;
   if (!ShowInFolder(output_)) {
-    ShowError(
-        ConversionError({"No program could show ", Named{Narrow(output_)}, " in its folder"})
-            .what());
+    ShowError(NoProgramToShowInFolder(Narrow(output_)).what());
   }
 }
 
@@ -300,7 +298,7 @@ void TForm1::ShowOutput1Click() {
 void TForm1::ShowContextMenu(HWND control, LPARAM where) {
   if (job_ || (control != ListBox1 && control != Memo2)) return;
   POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
-  if (where == -1) {
+  if (at.x == -1 && at.y == -1) {  // by the keyboard
     RECT area{};
     GetWindowRect(control, &area);
     at = {area.left + 4, area.top + 4};

@@ -46,6 +46,10 @@ std::unique_ptr<ProgressWindow> ProgressWindow::Create(HWND owner, HFONT font,
                   width, height, owner, nullptr, instance, progress.get());
   if (progress->window_ == nullptr) return nullptr;
 
+  // A font of its own: the owner's is made again, and the old one deleted, at a change of DPI.
+  LOGFONTW design{};
+  GetObjectW(font, sizeof design, &design);
+  progress->font_ = CreateFontIndirectW(&design);
   const auto place = [&](const wchar_t* kind, const wchar_t* text, DWORD controlStyle, int id,
                          int left, int top, int controlWidth, int controlHeight) {
     HWND control = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | controlStyle,
@@ -53,7 +57,7 @@ std::unique_ptr<ProgressWindow> ProgressWindow::Create(HWND owner, HFONT font,
                                    scaled(controlHeight), progress->window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                                    nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(progress->font_), FALSE);
     return control;
   };
   const int inner = kWidth - 2 * kMargin;
@@ -86,6 +90,7 @@ std::unique_ptr<ProgressWindow> ProgressWindow::Create(HWND owner, HFONT font,
 
 ProgressWindow::~ProgressWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
 }
 
 LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wParam,

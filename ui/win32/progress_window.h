@@ -40,6 +40,7 @@ class ProgressWindow {
   HWND window_ = nullptr;
   HWND doing_ = nullptr, count_ = nullptr, rate_ = nullptr, bar_ = nullptr, cancelButton_ = nullptr;
   HWND tip_ = nullptr;  // the name on disk, over doing_
+  HFONT font_ = nullptr;
   std::wstring nameOnDisk_;
   bool busy_ = false;
   std::function<void()> cancel_;
