@@ -42,9 +42,14 @@ check "the installed program: output lines" 7 "$(wc -l <"$work/data/output.txt")
 # The installed window, started once on a display of its own, and closed with Alt+F4; in a
 # subshell, which a window that never came leaves, so that the removal below still runs.
 window_exe="$installed/brisolt.exe"
-source "$(dirname "$0")/../../ui/win32/wine_window_session.sh"
+data=$work/data
+session_files=$work/session
 (
-  start_window "$work/data"
+  # The session's own files and clean-up stay in the subshell, as does its exit.
+  work=$session_files
+  mkdir -p "$work"
+  source "$(dirname "$0")/../../ui/win32/wine_window_session.sh"
+  start_window "$data"
   check "the installed window's caption" "Velnox Brisolt ver. 1.05 beta" \
     "$(xdotool getwindowname "$window" 2>/dev/null)"
   keys alt+F4
