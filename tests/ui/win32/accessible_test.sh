@@ -131,12 +131,7 @@ check_controls ", checked"
 shot "$window" wide
 
 keys alt Return
-about=
-for _ in $(seq 50); do
-  about=$(xdotool search --name "^About Brisolt\$" | head -1)
-  [ -n "$about" ] && break
-  sleep 0.2
-done
+about=$(window_named "About Brisolt")
 check "the About dialog opens" "yes" "$([ -n "$about" ] && echo yes)"
 if [ -n "$about" ]; then
   read_names "About Brisolt"

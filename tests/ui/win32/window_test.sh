@@ -88,14 +88,6 @@ check "tab order after Show results" "Edit1 Button2 " "$order"
 keys space
 ended_with "Exit ends with status 1" 1
 
-about_window() {  # about_window: waits for the About dialog; sets about, empty if none came
-  about=
-  for _ in $(seq 50); do
-    about=$(xdotool search --name "^About Brisolt\$" | head -1)
-    [ -n "$about" ] && return
-    sleep 0.2
-  done
-}
 
 # About from the menu bar by the keyboard; its links reach the shell layer, which records
 # them instead of opening them.
@@ -103,7 +95,7 @@ export BRISOLT_SHELL_RECORD
 BRISOLT_SHELL_RECORD=$(winepath -w "$work/shell.txt")
 start_window "$work/data"
 keys alt Return
-about_window
+about=$(window_named "About Brisolt")
 check "Alt and Enter open the About dialog" "yes" "$([ -n "$about" ] && echo yes)"
 if [ -n "$about" ]; then
   xdotool windowactivate --sync "$about" 2>/dev/null
@@ -119,7 +111,7 @@ if [ -n "$about" ]; then
   wait_for "Client: 312x283"
   check "OK closes the About dialog" "" "$(xdotool search --name "^About Brisolt\$")"
   keys alt Return
-  about_window
+  about=$(window_named "About Brisolt")
   check "a second About" "yes" "$([ -n "$about" ] && echo yes)"
   keys Escape
   wait_for "Client: 312x283"
@@ -155,26 +147,7 @@ error_box_texts() {  # error_box_texts: the error box's controls, once it has pu
   done
 }
 
-start_window_on() {  # start_window_on ARGUMENT: as start_window, in $work, with brisolt.exe ARGUMENT
-  (cd "$work" && exec wine "$window_exe" "$1" >"$work/wine.log" 2>&1 </dev/null) &
-  app=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --name "^$caption\$" | head -1)
-    [ -n "$window" ] || ! kill -0 "$app" 2>/dev/null && break
-    sleep 0.2
-  done
-  [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
-}
 
-progress_window() {  # progress_window: waits for the progress window; sets progress, empty if none
-  progress=
-  for _ in $(seq 50); do
-    progress=$(xdotool search --name "^Brisolt\$" | head -1)
-    [ -n "$progress" ] && return
-    sleep 0.1
-  done
-}
 
 # A folder given on the command line is listed at once, with Convert focused; a run that
 # takes long shows its progress window, and Escape there cancels it, the old output kept.
@@ -183,11 +156,11 @@ line='"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A'
 yes "$line" | head -n 1000000 | sed 's/$/\r/' >"$work/big/AB000.AQD"  # about 65 MB
 for i in 1 2 3 4 5 6 7 8 9; do ln "$work/big/AB000.AQD" "$work/big/AB00$i.AQD"; done
 printf 'the old output\r\n' >"$work/big/output.txt"
-start_window_on "$(winepath -w "$work/big")"
+launch_window "$work" "$(winepath -w "$work/big")"
 wait_for 'Memo1: 10 ".aqd" files'
 check "a DIRECTORY argument: Convert focused once the listing enabled it" "Button1" "$(field Focus)"
 keys Return
-progress_window
+progress=$(window_named Brisolt)
 check "a long run shows its progress window" "yes" "$([ -n "$progress" ] && echo yes)"
 if [ -n "$progress" ]; then
   xdotool windowactivate --sync "$progress" 2>/dev/null
@@ -217,7 +190,7 @@ keys ctrl+q
 ended_with "Ctrl+Q ends with status 0" 0
 
 # A file given means its folder; a folder that cannot be entered is refused in the error box.
-start_window_on "$(winepath -w "$work/data/AB01.aqd")"
+launch_window "$work" "$(winepath -w "$work/data/AB01.aqd")"
 wait_for 'Memo1: 4 ".aqd" files'
 check "a FILE argument lists its folder" $'AB01.AQD\nCD02.AQD\nEF04.AQD\nXY03.AQD' \
   "$(field ListBox1)"
@@ -237,7 +210,7 @@ ended_with "a bad DIRECTORY ends with status 2" 2
 # After a Convert, Open Output and Show Output in Folder in the file list's context menu
 # reach the shell layer; Ctrl+O then chooses another folder, which starts fresh.
 rm -f "$work/shell.txt" "$work/data/output.txt"
-start_window_on "$(winepath -w "$work/data")"
+launch_window "$work" "$(winepath -w "$work/data")"
 wait_for 'Memo1: 4 ".aqd" files'
 check "nothing to open before a Convert" "" "$(field Output)"
 keys Return
@@ -253,17 +226,9 @@ for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 2 ] && brea
 check "Open Output and Show Output in Folder, recorded" \
   "open $output normal"$'\n'"show $output" "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
 
-chooser_window() {  # chooser_window: waits for the folder chooser; sets chooser, empty if none
-  chooser=
-  for _ in $(seq 50); do
-    chooser=$(xdotool search --name "^Choose Folder\$" | head -1)
-    [ -n "$chooser" ] && return
-    sleep 0.2
-  done
-}
 choose_folder() {  # choose_folder DIR: Ctrl+O, DIR typed into the chooser, Enter
   keys ctrl+o
-  chooser_window
+  chooser=$(window_named "Choose Folder")
   check "Ctrl+O shows the folder chooser" "yes" "$([ -n "$chooser" ] && echo yes)"
   [ -n "$chooser" ] || return
   xdotool windowactivate --sync "$chooser" 2>/dev/null
@@ -316,7 +281,7 @@ ended_with "Ctrl+Q after the chooser and the drops: status 0" 0
 # Without the recorder, Open Output on an output that no program opens: the error box says so
 # with its path, instead of the shell's own dialog.
 unset BRISOLT_SHELL_RECORD
-start_window_on "$(winepath -w "$work/data")"
+launch_window "$work" "$(winepath -w "$work/data")"
 wait_for 'Memo1: 4 ".aqd" files'
 keys shift+Tab shift+Tab shift+Tab End
 shown=$(dump)

@@ -41,8 +41,21 @@ fi
 export BRISOLT_DUMP_CONTROLS
 BRISOLT_DUMP_CONTROLS=$(winepath -w "$work/dump.txt")
 
-start_window() {  # start_window DIR: starts brisolt.exe there; sets app and window
-  (cd "$1" && exec wine "$window_exe" >"$work/wine.log" 2>&1 </dev/null) &
+# window_named CAPTION: the first window with that caption, waited for up to 10 s; empty if
+# none came.
+window_named() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --name "^$1\$" | head -1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.2
+  done
+}
+
+# launch_window DIR [ARGUMENT]: starts brisolt.exe in DIR, given ARGUMENT; sets app, and
+# window to its main window, empty if none came before the program ended.
+launch_window() {
+  (cd "$1" && exec wine "$window_exe" "${@:2}" >"$work/wine.log" 2>&1 </dev/null) &
   app=$!
   window=
   for _ in $(seq 300); do
@@ -50,12 +63,16 @@ start_window() {  # start_window DIR: starts brisolt.exe there; sets app and win
     [ -n "$window" ] || ! kill -0 "$app" 2>/dev/null && break
     sleep 0.2
   done
+  [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
+}
+
+start_window() {  # start_window DIR [ARGUMENT]: launch_window, and the test ends if none came
+  launch_window "$@"
   if [ -z "$window" ]; then
     echo "FAIL: no window with the caption \"$caption\""
     cat "$work/wine.log"
     exit 1
   fi
-  xdotool windowactivate --sync "$window" 2>/dev/null
   wait_for "Caption: $caption"
   grep -qxF "Caption: $caption" <<<"$shown" || exit 1  # the window takes no keys
 }
