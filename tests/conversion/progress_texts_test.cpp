@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
+
+#include "case_names.h"
 
 namespace brisolt {
 namespace {
@@ -69,13 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Phase{"a file that grew fills the bar, no more",
               Progress(2, 45'000'000, "EF04.AQD", "EF04.AQD"), 9, "Reading EF04.AQD", "",
               "2 of 2 files, 45.0 of 30.0 MB", "5.0 MB/s, 0 s left", 1000, false}),
-    [](const testing::TestParamInfo<Phase>& test) {
-      std::string name;
-      for (const char* c = test.param.name; *c != '\0'; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      }
-      return name;
-    });
+    CaseName<Phase>);
 
 }  // namespace
 }  // namespace brisolt

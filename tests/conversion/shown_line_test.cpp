@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "case_names.h"
 
 namespace brisolt {
 namespace {
@@ -45,13 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                          true},
                     Case{"code page 1250 before the bound", "\xE8" "bcdefghij", 8,
                          "\xE8" "bcdefgh", false, true}),
-    [](const testing::TestParamInfo<Case>& test) {
-      std::string name;
-      for (const char* c = test.param.name; *c != '\0'; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      }
-      return name;
-    });
+    CaseName<Case>);
 
 }  // namespace
 }  // namespace brisolt
