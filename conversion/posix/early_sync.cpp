@@ -1,8 +1,11 @@
 #include "conversion/posix/early_sync.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 namespace brisolt {
 namespace {
@@ -11,40 +14,65 @@ constexpr std::uint64_t kSyncEvery = 4 << 20;
 
 }  // namespace
 
-EarlySync::EarlySync(int fd) : fd_(fd), thread_(&EarlySync::Run, this) {}
+struct EarlySync::State {
+  explicit State(int file) : fd(::fcntl(file, F_DUPFD_CLOEXEC, 0)) {}
+  ~State() {
+    if (fd >= 0) ::close(fd);
+  }
+  const int fd;  // the thread's own, so that it may outlive the writer's
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t unsynced = 0;  // bytes written since the last sync began
+  bool stopping = false;
+  int error = 0;
+};
 
-EarlySync::~EarlySync() { Stop(); }
+// Without a descriptor to spare, the sync before the switch does it all.
+EarlySync::EarlySync(int fd) : state_(std::make_shared<State>(fd)) {
+  if (state_->fd >= 0) thread_ = std::thread(&EarlySync::Run, state_);
+}
+
+EarlySync::~EarlySync() {
+  AskToStop();
+  if (thread_.joinable()) thread_.detach();
+}
 
 void EarlySync::Written(std::uint64_t bytes) {
   bool due;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    unsynced_ += bytes;
-    due = unsynced_ >= kSyncEvery;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->unsynced += bytes;
+    due = state_->unsynced >= kSyncEvery;
   }
-  if (due) changed_.notify_one();
+  if (due) state_->changed.notify_one();
 }
 
 int EarlySync::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_one();
+  AskToStop();
   if (thread_.joinable()) thread_.join();
-  return error_;
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->error;
 }
 
-void EarlySync::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+void EarlySync::AskToStop() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->changed.notify_one();
+}
+
+void EarlySync::Run(std::shared_ptr<State> state) {
+  std::unique_lock<std::mutex> lock(state->mutex);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || unsynced_ >= kSyncEvery; });
-    if (stopping_ || error_ != 0) return;
-    unsynced_ = 0;
+    state->changed.wait(lock,
+                        [&state] { return state->stopping || state->unsynced >= kSyncEvery; });
+    if (state->stopping || state->error != 0) return;
+    state->unsynced = 0;
     lock.unlock();
-    const int failed = ::fdatasync(fd_) != 0 ? errno : 0;
+    const int failed = ::fdatasync(state->fd) != 0 ? errno : 0;
     lock.lock();
-    if (failed != 0 && failed != EINTR) error_ = failed;
+    if (failed != 0 && failed != EINTR) state->error = failed;
   }
 }
 

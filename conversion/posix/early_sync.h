@@ -1,8 +1,7 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace brisolt {
@@ -14,7 +13,9 @@ namespace brisolt {
 class EarlySync {
  public:
   explicit EarlySync(int fd);
-  ~EarlySync();  // waits for the sync in hand
+  // A run that ends without Stop does not wait for the sync in hand: the thread finishes it
+  // on a descriptor of its own and lets it go.
+  ~EarlySync();
   EarlySync(const EarlySync&) = delete;
   EarlySync& operator=(const EarlySync&) = delete;
 
@@ -25,15 +26,12 @@ class EarlySync {
   int Stop();
 
  private:
-  void Run();
+  struct State;
+  static void Run(std::shared_ptr<State> state);
+  void AskToStop();
 
-  const int fd_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t unsynced_ = 0;  // bytes written since the last sync began
-  bool stopping_ = false;
-  int error_ = 0;
-  std::thread thread_;  // last, so that it starts with everything above in place
+  std::shared_ptr<State> state_;
+  std::thread thread_;
 };
 
 }  // namespace brisolt
