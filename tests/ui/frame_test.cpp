@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "tests/ui/big_set.h"
+#include "tests/ui/frame_extents.h"
 #include "tests/ui/recorders.h"
 #include "tests/ui/scratch_directory.h"
 #include "ui/about_dialog.h"
@@ -30,20 +31,6 @@ using brisolt::TForm2;
 namespace {
 
 constexpr int kTallestTitleBar = 30;  // device pixels
-
-// The frame the window manager put around window, in device pixels (left, top, right,
-// bottom), as it announces it on the window; null until it has.
-QMargins FrameExtents(const QWidget& window) {
-  QProcess xprop;
-  xprop.start("xprop", {"-id", QString::number(window.winId()), "_NET_FRAME_EXTENTS"});
-  xprop.waitForFinished();
-  const QRegularExpressionMatch found =
-      QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
-          .match(QString::fromUtf8(xprop.readAllStandardOutput()));
-  if (!found.hasMatch()) return {};
-  return QMargins(found.captured(1).toInt(), found.captured(3).toInt(), found.captured(2).toInt(),
-                  found.captured(4).toInt());
-}
 
 // The part of window that shows its contents: inside the frame and on the screen.
 QRect VisibleClientArea(const QWidget& window) {

@@ -10,24 +10,12 @@
 #include <QtTest>
 #include <optional>
 
+#include "tests/ui/frame_extents.h"
 #include "tests/ui/recorders.h"
 
 using brisolt::LeftShiftOntoScreen;
 
 namespace {
-
-// The frame the window manager put around window, as it announces it, in device pixels.
-QMargins FrameExtents(const QWidget& window) {
-  QProcess xprop;
-  xprop.start("xprop", {"-id", QString::number(window.winId()), "_NET_FRAME_EXTENTS"});
-  xprop.waitForFinished();
-  const QRegularExpressionMatch found =
-      QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
-          .match(QString::fromUtf8(xprop.readAllStandardOutput()));
-  if (!found.hasMatch()) return {};
-  return QMargins(found.captured(1).toInt(), found.captured(3).toInt(), found.captured(2).toInt(),
-                  found.captured(4).toInt());
-}
 
 // The window with the frame the window manager drew, in the window's own pixels.
 QRect Frame(const QWidget& window) {
