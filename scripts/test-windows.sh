@@ -15,7 +15,9 @@ bash "$root/scripts/package-windows.sh"
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
 # A wineserver that stays, started before ctest: wine's background processes would otherwise
-# inherit ctest's pipes and keep it waiting.
+# inherit ctest's pipes and keep it waiting. The one wineboot started ends first: while it
+# lingers, -p finds it running and changes nothing, and it ends in the middle of the tests.
+wineserver -w
 wineserver -p 2>/dev/null || true  # or one is running already
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k || true' EXIT

@@ -16,22 +16,29 @@ mkdir "$work/linux" "$work/windows"
 cp -r "$examples" "$work/linux/examples"
 cp -r "$work/linux/." "$work/windows"
 compared=0
+restarts=0
 for folder in "$work/linux"/*/; do
   name=$(basename "$folder")
   "$linux" "$work/linux/$name" >"$work/linux.out" 2>/dev/null
   linux_status=$?
   wine "$windows" "$work/windows/$name" >"$work/windows.out" 2>"$work/windows.err" </dev/null
   windows_status=$?
-  # Once in a few thousand starts wine itself fails before the program runs, with status 1,
-  # nothing on stdout and no word of ours on stderr; that start is tried again, and said.
-  if [ "$windows_status" -ne "$linux_status" ] && [ ! -s "$work/windows.out" ] &&
+  # Once in a few thousand starts wine itself fails before the program runs: nothing on
+  # stdout and no word of ours on stderr, with a status that may even equal the Linux one
+  # (1). That start is tried again, and said; more than three in one run fail the test.
+  if [ -s "$work/linux.out" ] && [ ! -s "$work/windows.out" ] &&
     ! grep -q '^brisolt-convert' "$work/windows.err"; then
-    echo "$name: wine failed to start the program (status $windows_status), started again:"
+    echo "$name: wine failed to start the program (status $windows_status), started again;" \
+      "its stderr:"
     sed 's/^/  /' "$work/windows.err"
+    restarts=$((restarts + 1))
     wine "$windows" "$work/windows/$name" >"$work/windows.out" 2>"$work/windows.err" </dev/null
     windows_status=$?
   fi
-  [ "$windows_status" -eq "$linux_status" ] || sed 's/^/  stderr: /' "$work/windows.err"
+  if [ "$windows_status" -ne "$linux_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out"
+  then
+    sed 's/^/  stderr: /' "$work/windows.err"
+  fi
   check "$name: status" "$linux_status" "$windows_status"
   check "$name: stdout" "$(od -c <"$work/linux.out")" "$(od -c <"$work/windows.out")"
   if [ -f "$work/linux/$name/output.txt" ]; then
@@ -41,5 +48,6 @@ for folder in "$work/linux"/*/; do
   compared=$((compared + 1))
 done
 check "folders compared" $((sets + 1)) "$compared"
+[ "$restarts" -le 3 ] || check "starts that wine failed" "at most 3" "$restarts"
 echo "compared $compared folders"
 if [ "$failures" -eq 0 ]; then echo "same output: passed"; else exit 1; fi
