@@ -187,11 +187,15 @@ class NewFile : public PosixWay {
   // A file being replaced needs its successor safely on disk before the switch; a new
   // output lost in a crash is made again from the untouched inputs.
   // What a close would still report (a network file system's late write error) is known too,
-  // before the file takes the output's place.
+  // before the file takes the output's place. An early sync's error came first and is the
+  // one told, though the sync before the switch still runs, as it does for every replacing
+  // run.
   void Finish() override {
     if (replaces_) {
-      if (const int error = earlySync_->Stop()) Throw("write", error);
-      if (::fsync(fd()) != 0) Throw("write", errno);
+      const int early = earlySync_->Stop();
+      const int last = ::fsync(fd()) != 0 ? errno : 0;
+      if (early != 0) Throw("write", early);
+      if (last != 0) Throw("write", last);
     }
     if (!temporaryName_.empty()) {
       CloseChecked();

@@ -58,9 +58,11 @@ check "filled in place, close fails: message" \
 check "filled in place: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/shared")"
 
 # A sync that fails once, while a replacing output of several megabytes is synced as it is
-# written: the failure is the run's, though the sync before the switch passes.
+# written: the failure is the run's, though the sync before the switch passes. The file
+# system counts the syncs it answers: the one that failed was an early one only if the sync
+# before the switch came after it.
 fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"
-if ! "$late_error_fs" --sync-error-once "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
+if ! "$late_error_fs" --sync-error-once --count-syncs "$work/syncs" "$work/folder" "$work/mount" -s -o allow_other,default_permissions; then
   echo "FAIL: cannot mount the FUSE file system again"
   trap 'rm -rf "$work"' EXIT
   exit 1
@@ -76,5 +78,8 @@ check "early sync fails: message" \
 check "early sync fails: earlier output exactly as it was" "$(printf 'earlier\r\n' | od -c)" \
   "$(od -c <"$work/folder/big/output.txt")"
 check "early sync fails: nothing else left" "ab.aqd output.txt" "$(listing "$work/folder/big")"
+syncs=$(cat "$work/syncs" 2>/dev/null || echo 0)
+check "early sync fails: an early sync and the one before the switch ran" yes \
+  "$( [ "$syncs" -ge 2 ] && echo yes || echo "no, $syncs syncs")"
 
 if [ "$failures" -eq 0 ]; then echo "late_write_errors: passed"; else exit 1; fi

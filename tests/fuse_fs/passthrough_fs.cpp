@@ -3,8 +3,11 @@
 // system reports a late write error: every close (flush) of a descriptor that wrote through
 // the mount gives ENOSPC, after the bytes reached the folder. With --sync-error-once the
 // first sync of the mount fails with EIO and later ones pass, as a disk's write-back error is
-// reported once.
-//   passthrough_fs [--late-close-error] [--sync-error-once] FOLDER MOUNTPOINT [FUSE OPTIONS]
+// reported once. With --count-syncs FILE (an absolute path: the mounted file system runs from
+// the root folder), FILE holds the number of syncs answered so far, so
+// that a test can tell which syncs a run asked for.
+//   passthrough_fs [--late-close-error] [--sync-error-once] [--count-syncs FILE] FOLDER
+//                  MOUNTPOINT [FUSE OPTIONS]
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -23,6 +26,8 @@
 static char folder[PATH_MAX];
 static bool lateCloseError = false;
 static bool syncErrorOnce = false;
+static char syncCountFile[PATH_MAX];
+static unsigned long syncsAnswered = 0;
 // Whether the descriptor of that number has written; a descriptor is one open of the mount.
 static unsigned char wrote[65536];
 
@@ -191,8 +196,19 @@ static int Release(const char* path, struct fuse_file_info* file) {
   return 0;
 }
 
+// Written anew after each sync, before its answer: the count is there when the caller goes on.
+static void CountSync() {
+  ++syncsAnswered;
+  if (syncCountFile[0] == '\0') return;
+  if (FILE* count = fopen(syncCountFile, "w")) {
+    fprintf(count, "%lu\n", syncsAnswered);
+    fclose(count);
+  }
+}
+
 static int Sync(const char* path, int dataOnly, struct fuse_file_info* file) {
   (void)path;
+  CountSync();
   if (syncErrorOnce) {
     syncErrorOnce = false;
     return -EIO;
@@ -240,6 +256,12 @@ int main(int argc, char* argv[]) {
       lateCloseError = true;
     } else if (argc > 1 && strcmp(argv[1], "--sync-error-once") == 0) {
       syncErrorOnce = true;
+    } else if (argc > 2 && strcmp(argv[1], "--count-syncs") == 0) {
+      snprintf(syncCountFile, sizeof syncCountFile, "%s", argv[2]);
+      argv[2] = argv[0];
+      argc -= 2;
+      argv += 2;
+      continue;
     } else {
       break;
     }
@@ -248,7 +270,8 @@ int main(int argc, char* argv[]) {
     ++argv;
   }
   if (argc < 3 || realpath(argv[1], folder) == nullptr) {
-    fprintf(stderr, "usage: passthrough_fs [--late-close-error] [--sync-error-once] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+    fprintf(stderr, "usage: passthrough_fs [--late-close-error] [--sync-error-once] "
+                    "[--count-syncs FILE] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
     return 2;
   }
   umask(0);  // the modes asked for are the caller's, already under its umask
