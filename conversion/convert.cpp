@@ -13,6 +13,9 @@
 #include "conversion/record_pipeline.h"
 #include "conversion/text.h"
 
+static_assert(brisolt::InputFile::kReadablePastLines >= brisolt::RecordPipeline::kReadablePastLines,
+              "the pipeline may read past the lines as far as the input lets it");
+
 namespace brisolt {
 namespace {
 
@@ -41,6 +44,8 @@ void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& 
   }
   for (;;) {
     AddRecord(records, current, false, name);
+    // The lines the block in hand holds whole go on together, found by the worker.
+    for (std::string_view lines; !(lines = input.ReadLines()).empty();) records.AddLines(lines);
     current = input.ReadLine();
     if (input.AtEnd()) break;
   }

@@ -19,6 +19,18 @@ const char* FindLineEnd(const char* from, const char* end) {
   return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
 
+// The last CR in [from, to), or null.
+const char* FindLastCr(const char* from, const char* to) {
+#if defined(__GLIBC__)
+  return static_cast<const char*>(::memrchr(from, kCr, static_cast<std::size_t>(to - from)));
+#else
+  while (to != from) {
+    if (*--to == kCr) return to;
+  }
+  return nullptr;
+#endif
+}
+
 // A line this long makes the carry take room for the rest of the file in one step, instead of
 // doubling: doubling holds the old and the new copy at once.
 constexpr std::size_t kLongLine = 4 << 20;
@@ -26,7 +38,7 @@ constexpr std::size_t kLongLine = 4 << 20;
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
-    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize]) {
+    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize + kReadablePastLines]()) {
   if (const OsError error = OpenForReading(path, file_)) ThrowIoError("open", name_, error);
   FileInfo info;
   OsError error = LookAt(file_, info);
@@ -160,6 +172,21 @@ std::string_view InputFile::ReadLine() {
     }
     return line;
   }
+}
+
+// The last CR in the block whose line end is not the block's end: a line ending there is
+// the last the block can hand out without reading on.
+std::string_view InputFile::ReadLines() {
+  if (atEnd_) return {};
+  for (const char* before = end_; const char* cr = FindLastCr(pos_, before); before = cr) {
+    const char* next = cr + 1;
+    if (next != end_ && *next == kLf) ++next;
+    if (next == end_) continue;
+    const std::string_view lines(pos_, static_cast<std::size_t>(next - pos_));
+    pos_ = next;
+    return lines;
+  }
+  return {};
 }
 
 bool InputFile::HasDataAfter(std::string_view& line) {

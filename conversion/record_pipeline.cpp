@@ -82,8 +82,52 @@ void RecordPipeline::Add(std::string_view record, bool always) {
     batch.bytes.resize(batch.used + size + kBatchPadding);
   }
   if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
-  batch.lines.push_back({batch.used, size, always});
+  batch.lines.push_back({batch.used, size, always, false});
   batch.used += size;
+}
+
+void RecordPipeline::AddLines(std::string_view lines) {
+  static_assert(kReadablePastLines >= kBatchPadding, "the lines have a batch line's bytes after them");
+  if (!worker_.joinable()) return PutLines(lines, kReadablePastLines);
+  while (lines.size() > kBatchBytes) {
+    // A batch's worth at a time, cut after a line end; a first line longer than a batch goes
+    // on its own.
+    const std::size_t cr = lines.rfind('\r', kBatchBytes - 2);
+    const std::size_t end = cr != std::string_view::npos ? cr : lines.find('\r');
+    std::size_t next = end + 1;
+    if (next != lines.size() && lines[next] == '\n') ++next;
+    if (cr != std::string_view::npos) {
+      AddLinesToBatch(lines.substr(0, next));
+    } else {
+      Add(lines.substr(0, end), false);
+    }
+    lines.remove_prefix(next);
+  }
+  if (!lines.empty()) AddLinesToBatch(lines);
+}
+
+void RecordPipeline::AddLinesToBatch(std::string_view lines) {
+  const std::size_t size = lines.size();
+  if (!filling_->lines.empty() && filling_->used + size > kBatchBytes) HandOver();
+  Batch& batch = *filling_;
+  if (batch.bytes.size() < batch.used + size + kBatchPadding) {
+    batch.bytes.resize(batch.used + size + kBatchPadding);
+  }
+  std::memcpy(&batch.bytes[batch.used], lines.data(), size);
+  batch.lines.push_back({batch.used, size, false, true});
+  batch.used += size;
+}
+
+// The lines that AddLines took, split at their line ends as the reading rules split them.
+void RecordPipeline::PutLines(std::string_view lines, std::size_t readablePast) {
+  const char* at = lines.data();
+  const char* const end = at + lines.size();
+  while (at != end) {
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    Put(std::string_view(at, static_cast<std::size_t>(cr - at)), false, readablePast);
+    at = cr + 1;
+    if (at != end && *at == '\n') ++at;
+  }
 }
 
 // A line larger than a batch is reshaped here, from where the reader holds it, once the
@@ -125,8 +169,12 @@ void RecordPipeline::WriteOutBlock() {
 
 void RecordPipeline::Reshape(const Batch& batch) {
   for (const Batch::Line& record : batch.lines) {
-    Put(std::string_view(batch.bytes.data() + record.offset, record.size), record.always,
-        kBatchPadding);
+    const std::string_view bytes(batch.bytes.data() + record.offset, record.size);
+    if (record.several) {
+      PutLines(bytes, kBatchPadding);
+    } else {
+      Put(bytes, record.always, kBatchPadding);
+    }
   }
 }
 

@@ -47,6 +47,13 @@ class RecordPipeline {
   // Adds the record's result line, unless it holds two markers or more and always is unset.
   void Add(std::string_view record, bool always);
 
+  // Adds record lines side by side, each with its line end (a CR, or a CR and a LF), none of
+  // them the last of its file, so none is always converted; at least kReadablePastLines bytes
+  // after them may be read. The worker finds where they end, so that the reading thread
+  // only copies them.
+  void AddLines(std::string_view lines);
+  static constexpr std::size_t kReadablePastLines = 16;
+
   // Waits until every line added is in the results and the output; throws what stopped the
   // worker, which came before anything the caller meets later.
   void Finish();
@@ -67,9 +74,11 @@ class RecordPipeline {
     std::string bytes;
     std::size_t used = 0;  // how much of bytes the lines fill
     std::uint64_t number = 0;  // its place in the run, counted as batches are queued
+    // A record line, or with several set the lines that AddLines took.
     struct Line {
       std::size_t offset, size;
       bool always;
+      bool several;
     };
     std::vector<Line> lines;
   };
@@ -79,6 +88,8 @@ class RecordPipeline {
 
   void AddLong(std::string_view record, bool always);
   void Put(std::string_view record, bool always, std::size_t readablePast);
+  void AddLinesToBatch(std::string_view lines);
+  void PutLines(std::string_view lines, std::size_t readablePast);
   void Reshape(const Batch& batch);
   void WriteOutBlock();
   void HandOver();
