@@ -7,6 +7,7 @@
 
 #include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
+#include "conversion/record_line_ends.h"
 #include "conversion/output_file.h"
 #include "conversion/record.h"
 #include "conversion/results_list.h"
@@ -24,13 +25,32 @@ constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 constexpr std::size_t kLongLine = 64 << 20;
 constexpr std::size_t kLongStretch = 1 << 20;
 
-// A second thread pays only where a second core runs it; BRISOLT_PIPELINE=0 keeps the run
-// on one thread, to measure what the worker brings.
-bool UseWorker() {
-  if (const char* setting = std::getenv("BRISOLT_PIPELINE")) {
-    if (std::strcmp(setting, "0") == 0) return false;
+// The threads that run or wait for a core on the whole machine, this one among them, where
+// the system tells (the "procs_running" line of /proc/stat); 0 where it does not.
+unsigned ThreadsRunning() {
+  std::FILE* stat = std::fopen("/proc/stat", "r");
+  if (stat == nullptr) return 0;
+  unsigned running = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, stat) != nullptr) {
+    if (std::sscanf(line, "procs_running %u", &running) == 1) break;
   }
-  return std::thread::hardware_concurrency() >= 2;
+  std::fclose(stat);
+  return running;
+}
+
+// A second thread pays only where a core is free to run it when the run starts: on a core
+// that another program keeps busy, the worker would wait for its turn while it holds the
+// lines the run needs next. BRISOLT_PIPELINE=0 keeps the run on one thread, to measure what
+// the worker brings; BRISOLT_PIPELINE=1 takes the worker wherever there are two cores.
+bool UseWorker() {
+  const char* setting = std::getenv("BRISOLT_PIPELINE");
+  if (setting != nullptr && std::strcmp(setting, "0") == 0) return false;
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2) return false;
+  if (setting != nullptr && *setting != '\0') return true;
+  const unsigned running = ThreadsRunning();
+  return running == 0 || running < cores;
 }
 
 // BRISOLT_PIPELINE=alternate lets the worker take every second batch only, so that the
@@ -120,14 +140,10 @@ void RecordPipeline::AddLinesToBatch(std::string_view lines) {
 
 // The lines that AddLines took, split at their line ends as the reading rules split them.
 void RecordPipeline::PutLines(std::string_view lines, std::size_t readablePast) {
-  const char* at = lines.data();
-  const char* const end = at + lines.size();
-  while (at != end) {
-    const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
-    Put(std::string_view(at, static_cast<std::size_t>(cr - at)), false, readablePast);
-    at = cr + 1;
-    if (at != end && *at == '\n') ++at;
-  }
+  ForEachWholeLine(lines.data(), lines.data() + lines.size(), readablePast,
+                   [this, readablePast](const char* line, std::size_t size) {
+                     Put(std::string_view(line, size), false, readablePast);
+                   });
 }
 
 // A line larger than a batch is reshaped here, from where the reader holds it, once the
