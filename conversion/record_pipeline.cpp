@@ -16,9 +16,10 @@ namespace brisolt {
 namespace {
 
 constexpr std::size_t kBatchBytes = 256 * 1024;
-constexpr std::size_t kBatchesQueued = 2;
-// The one being filled, those queued and the one the worker holds.
-constexpr std::size_t kBatchesAtMost = kBatchesQueued + 2;
+// Handed over and not yet delivered, among them those that the threads hold.
+constexpr std::size_t kBatchesQueued = 4;
+// Those and the one being filled.
+constexpr std::size_t kBatchesAtMost = kBatchesQueued + 1;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 // Lines longer than this go to an output-only run piece by piece, so that a line of a
 // gigabyte is held once, not three times.
@@ -64,7 +65,24 @@ bool AlternateBatches() {
 
 RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
   lines.reserve(kBatchBytes / 64);
+  results.reserve(kBatchBytes / 32);
 }
+
+namespace {
+
+// A result line into a batch's block, or into the caller's, at used.
+std::size_t PutResult(std::string_view record, bool always, std::size_t readablePast,
+                      std::string& block, std::size_t& used) {
+  const std::size_t size = ReshapeRecord(record, always, block, used, readablePast);
+  if (size == kNoResult) return kNoResult;
+  const std::size_t end = used + size + kLineEnd.size();
+  if (block.size() < end) block.resize(end);
+  std::memcpy(block.data() + used + size, kLineEnd.data(), kLineEnd.size());
+  used = end;
+  return size;
+}
+
+}  // namespace
 
 RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
     : results_(results), output_(output), filling_(std::make_unique<Batch>()) {
@@ -152,10 +170,13 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
   Wait();
   if (record.size() <= kLongLine || results_.storage() != ResultsList::Storage::CountOnly) {
     try {
-      return Put(record, always, 0);
+      Put(record, always, 0);
     } catch (const std::bad_alloc&) {
       throw LineTooLarge();
     }
+    // Out before the batches that follow deliver theirs.
+    if (worker_.joinable()) WriteOutBlock();
+    return;
   }
   if (!always && CountMissingValues(record) >= 2) return;
   WriteOutBlock();
@@ -168,13 +189,10 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
 // Result lines go straight into a block of the output, which is handed on when full.
 void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
   static_assert(kBatchPadding >= kReadablePastLine, "a batch line has the bytes after it to read");
-  const std::size_t size = ReshapeRecord(record, always, block_, used_, readablePast);
+  const std::size_t at = used_;
+  const std::size_t size = PutResult(record, always, readablePast, block_, used_);
   if (size == kNoResult) return;
-  const std::size_t end = used_ + size + kLineEnd.size();
-  if (block_.size() < end) block_.resize(end);
-  results_.Append(std::string_view(block_.data() + used_, size));
-  std::memcpy(block_.data() + used_ + size, kLineEnd.data(), kLineEnd.size());
-  used_ = end;
+  results_.Append(std::string_view(block_.data() + at, size));
   if (used_ >= kOutputBlockBytes) WriteOutBlock();
 }
 
@@ -194,21 +212,55 @@ void RecordPipeline::Reshape(const Batch& batch) {
   }
 }
 
+// Into the batch's own block; a failure stops it after the lines before.
+void RecordPipeline::ReshapeInto(Batch& batch) {
+  try {
+    for (const Batch::Line& record : batch.lines) {
+      const std::string_view bytes(batch.bytes.data() + record.offset, record.size);
+      const auto put = [&batch](std::string_view line, bool always) {
+        const std::size_t size = PutResult(line, always, kBatchPadding, batch.output, batch.made);
+        if (size != kNoResult) batch.results.push_back(size);
+      };
+      if (record.several) {
+        ForEachWholeLine(bytes.data(), bytes.data() + bytes.size(), kBatchPadding,
+                         [&put](const char* line, std::size_t size) {
+                           put(std::string_view(line, size), false);
+                         });
+      } else {
+        put(bytes, record.always);
+      }
+    }
+  } catch (...) {
+    batch.failure = std::current_exception();
+  }
+}
+
+// A reshaped batch's results and output, then what stopped its reshaping.
+void RecordPipeline::Deliver(const Batch& batch) {
+  std::size_t at = 0;
+  for (const std::size_t size : batch.results) {
+    results_.Append(std::string_view(batch.output.data() + at, size));
+    at += size + kLineEnd.size();
+  }
+  if (batch.made != 0) output_.Write(std::string_view(batch.output.data(), batch.made));
+  if (batch.failure) std::rethrow_exception(batch.failure);
+}
+
 // Queues the batch being filled and takes a spare one. While the queue is full the caller
-// reshapes the oldest batch itself when the worker holds none, and waits only while it does.
+// reshapes a batch that no thread holds, and waits only while there is none.
 // The next batch is in hand before the full one is queued: a batch that cannot be made leaves
 // the lines where they were, for Abandon.
 void RecordPipeline::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (failure_) {
-      // The worker stopped: what it met comes first, and nothing more is reshaped.
+      // The run stopped: what it met comes first, and nothing more is reshaped.
       filling_->Clear();
       std::rethrow_exception(failure_);
     }
     if (queued_.size() < kBatchesQueued) break;
-    if (!working_) {
-      ReshapeOldest(lock, false);
+    if (Batch* batch = NewestUnheld(1)) {
+      ReshapeHere(lock, *batch, false);
       continue;
     }
     const auto waited = std::chrono::steady_clock::now();
@@ -227,50 +279,83 @@ void RecordPipeline::HandOver() {
     spare_.pop_back();
   }
   filling_->number = queuedCount_++;
+  filling_->state = Batch::State::Queued;
   queued_.push_back(std::move(filling_));
   filling_ = std::move(next);
   lock.unlock();
   changed_.notify_all();
 }
 
-// Called with the lock held and no batch held by a thread: reshapes the oldest queued batch
-// on this thread. A failure there stops the run as the worker's does.
-void RecordPipeline::ReshapeOldest(std::unique_lock<std::mutex>& lock, bool byWorker) {
-  std::unique_ptr<Batch> batch = std::move(queued_.front());
-  queued_.erase(queued_.begin());
-  working_ = true;
+// The caller helps from the newest end, and while reading leaves the worker at least one
+// batch besides its own: the worker finds the oldest batches in their place when it finishes,
+// and neither thread waits for the other. A batch that the worker may not take is the
+// caller's in any case.
+RecordPipeline::Batch* RecordPipeline::NewestUnheld(std::size_t leaving) const {
+  std::size_t forWorker = 0;
+  for (const std::unique_ptr<Batch>& batch : queued_) {
+    if (batch->state == Batch::State::Queued && WorkerMayTake(*batch)) ++forWorker;
+  }
+  for (auto batch = queued_.rbegin(); batch != queued_.rend(); ++batch) {
+    if ((*batch)->state != Batch::State::Queued) continue;
+    if (!WorkerMayTake(**batch) || forWorker > leaving) return batch->get();
+  }
+  return nullptr;
+}
+
+RecordPipeline::Batch* RecordPipeline::OldestForWorker() const {
+  if (failure_) return nullptr;
+  for (const std::unique_ptr<Batch>& batch : queued_) {
+    if (batch->state == Batch::State::Queued && WorkerMayTake(*batch)) return batch.get();
+  }
+  return nullptr;
+}
+
+// Called with the lock held: reshapes the batch on this thread, outside the lock, then
+// delivers what is reshaped in order.
+void RecordPipeline::ReshapeHere(std::unique_lock<std::mutex>& lock, Batch& batch,
+                                 bool byWorker) {
+  batch.state = Batch::State::Held;
   ++(byWorker ? counts_.byWorker : counts_.byReader);
   lock.unlock();
-  std::exception_ptr failure;
-  try {
-    Reshape(*batch);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  batch->Clear();
+  ReshapeInto(batch);
   lock.lock();
-  working_ = false;
-  spare_.push_back(std::move(batch));
-  if (failure) {
-    failure_ = failure;
-    queued_.clear();
-  }
+  batch.state = Batch::State::Reshaped;
+  DeliverReshaped(lock);
   changed_.notify_all();
 }
 
-bool RecordPipeline::WorkerMayTake() const {
-  if (queued_.empty() || working_) return false;
-  return !alternate_ || stopping_ || queued_.front()->number % 2 == 1;
+// The oldest batches, while they are reshaped, one thread at a time; a failure there stops
+// the run, and the batches after it are dropped unseen, as a run one line at a time would
+// never have reached them.
+void RecordPipeline::DeliverReshaped(std::unique_lock<std::mutex>& lock) {
+  while (!delivering_ && !failure_ && !queued_.empty() &&
+         queued_.front()->state == Batch::State::Reshaped) {
+    std::unique_ptr<Batch> batch = std::move(queued_.front());
+    queued_.erase(queued_.begin());
+    delivering_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      Deliver(*batch);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    batch->Clear();
+    lock.lock();
+    delivering_ = false;
+    spare_.push_back(std::move(batch));
+    if (failure) failure_ = failure;
+  }
 }
 
-// Until every queued batch is reshaped, the caller doing those the worker has not taken.
+// Until every queued batch is delivered, the caller reshaping those that no thread holds.
 void RecordPipeline::WaitUntilReshaped() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (failure_) std::rethrow_exception(failure_);
-    if (queued_.empty() && !working_) return;
-    if (!working_) {
-      ReshapeOldest(lock, false);
+    if (queued_.empty() && !delivering_) return;
+    if (Batch* batch = NewestUnheld(0)) {
+      ReshapeHere(lock, *batch, false);
       continue;
     }
     changed_.wait(lock);
@@ -299,17 +384,17 @@ void RecordPipeline::Abandon() {
   WriteOutBlock();
 }
 
+bool RecordPipeline::WorkerMayTake(const Batch& batch) const {
+  return !alternate_ || stopping_ || batch.number % 2 == 1;
+}
+
 void RecordPipeline::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return WorkerMayTake() || failure_ || (stopping_ && !working_); });
-    if (failure_) {
-      // Nothing more is taken; wait to be stopped.
-      changed_.wait(lock, [this] { return stopping_; });
-      return;
-    }
-    if (!WorkerMayTake()) return;  // stopping, with every batch done
-    ReshapeOldest(lock, true);
+    changed_.wait(lock, [this] { return OldestForWorker() != nullptr || failure_ || stopping_; });
+    Batch* batch = OldestForWorker();
+    if (batch == nullptr) return;  // stopping with nothing left, or stopped by a failure
+    ReshapeHere(lock, *batch, true);
   }
 }
 

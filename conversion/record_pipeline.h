@@ -26,11 +26,12 @@ struct PipelineCounts {
 };
 
 // The record lines of a run, reshaped into the results list and the output file in the
-// order they are added. On a machine of two cores or more a worker thread does the reshaping
-// while the caller reads on; lines go to it in batches through a short queue, so memory
-// stays flat. One thread at a time reshapes, the oldest batch first: a caller that would
-// wait for the worker reshapes the oldest batch itself whenever the worker holds none, so
-// that a worker waiting for a core holds the run up only while it holds a batch.
+// order they are added. On a machine with a core free when the run starts, a worker thread
+// reshapes while the caller reads on; lines go to it in batches through a short queue, so
+// memory stays flat. Each batch is reshaped into an output block of its own, and the blocks
+// go to the results and the output in the order of their batches: a caller that would wait
+// for the worker reshapes a batch that no thread holds, beside the worker, so that a worker
+// waiting for a core holds the run up only by the batch it holds.
 // Finish and Abandon wait for every line added.
 class RecordPipeline {
  public:
@@ -64,12 +65,17 @@ class RecordPipeline {
   void Abandon();
 
  private:
-  // Record lines side by side in bytes, each with at least kBatchPadding bytes after it.
+  // Record lines side by side in bytes, each with at least kBatchPadding bytes after it, and
+  // what reshaping them made.
   struct Batch {
     Batch();
     void Clear() {
       used = 0;
       lines.clear();
+      made = 0;
+      results.clear();
+      failure = nullptr;
+      state = State::Queued;
     }
     std::string bytes;
     std::size_t used = 0;  // how much of bytes the lines fill
@@ -81,21 +87,34 @@ class RecordPipeline {
       bool several;
     };
     std::vector<Line> lines;
+
+    // The result lines with their line ends, the size of each without it, and what stopped
+    // the reshaping, after the lines before it.
+    std::string output;
+    std::size_t made = 0;
+    std::vector<std::size_t> results;
+    std::exception_ptr failure;
+    enum class State { Queued, Held, Reshaped } state = State::Queued;
   };
 
   // Bytes after each line of a batch, so that the reshaping may read a little past it.
   static constexpr std::size_t kBatchPadding = 16;
 
   void AddLong(std::string_view record, bool always);
-  void Put(std::string_view record, bool always, std::size_t readablePast);
   void AddLinesToBatch(std::string_view lines);
+  void Put(std::string_view record, bool always, std::size_t readablePast);
   void PutLines(std::string_view lines, std::size_t readablePast);
   void Reshape(const Batch& batch);
+  static void ReshapeInto(Batch& batch);
+  void Deliver(const Batch& batch);
   void WriteOutBlock();
   void HandOver();
   void WaitUntilReshaped();
-  void ReshapeOldest(std::unique_lock<std::mutex>& lock, bool byWorker);
-  bool WorkerMayTake() const;
+  Batch* OldestForWorker() const;
+  Batch* NewestUnheld(std::size_t leaving) const;
+  void ReshapeHere(std::unique_lock<std::mutex>& lock, Batch& batch, bool byWorker);
+  void DeliverReshaped(std::unique_lock<std::mutex>& lock);
+  bool WorkerMayTake(const Batch& batch) const;
   void Wait();
   void Run();
   void Report() const;
@@ -113,9 +132,9 @@ class RecordPipeline {
   alignas(kCacheLine) mutable std::mutex mutex_;
   std::condition_variable changed_;
   // Both have room for every batch there can be, so that the worker never allocates.
-  std::vector<std::unique_ptr<Batch>> queued_;  // oldest first
+  std::vector<std::unique_ptr<Batch>> queued_;  // handed over and not yet delivered, oldest first
   std::vector<std::unique_ptr<Batch>> spare_;
-  bool working_ = false;  // a thread holds a batch
+  bool delivering_ = false;  // a thread hands reshaped batches to the results and the output
   bool stopping_ = false;
   bool alternate_ = false;  // the worker takes odd batches only, for tests of the help
   std::uint64_t queuedCount_ = 0;

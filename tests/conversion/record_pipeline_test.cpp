@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/output_file.h"
+#include "conversion/record.h"
 #include "conversion/results_list.h"
 #include "conversion_fixture.h"
 
@@ -75,10 +76,62 @@ TEST_P(PipelineTest, AFailureOfALaterFileComesAfterTheLinesReadBeforeIt) {
   EXPECT_EQ(dir_.Listing(), "ab01.aqd ac01.aqd ad01.aqd ae01.aqd output.txt");
 }
 
+// Lines handed on together, with every kind of line end, a few batches' worth, come out
+// as each line on its own would: the worker and the reading thread reshape batches side by
+// side, and their results still go out in the order the lines came.
+TEST_P(PipelineTest, LinesAddedTogetherComeOutLikeLinesAddedOneByOne) {
+  static const char* kLineEnds[] = {"\r\n", "\r", "\r\n\r\n", "\r\r\n"};
+  std::string lines;
+  std::vector<std::string> expected;
+  std::string result;
+  std::string text;
+  const auto line = [&](const std::string& record) {
+    if (CountMissingValues(record) < 2) {
+      result.assign(result.size(), '\0');
+      expected.emplace_back(result.data(), WriteResultLine(record, result));
+      text += expected.back() + "\r\n";
+    }
+  };
+  for (int i = 0; lines.size() < 3 * 1024 * 1024; ++i) {
+    const std::string n = std::to_string(i);
+    // A LF that starts a line after a CR LF is the line's own.
+    const bool lfFirst = i % 5 == 4 && lines.back() == '\n';
+    const std::string record = i % 5 == 2 ? "N/A,N/A,\"ab\"," + n
+                               : lfFirst  ? "\n\"ab\",2,3,\"x" + n + "\",5,6,7,8,9,v" + n
+                                          : "\"ab\",2,3,\"x" + n + "\",5,6,7,8,9,v" + n;
+    const std::string end = kLineEnds[i % 4];
+    lines += record + end;
+    line(record);
+    if (end.size() > 2 || end == "\r\r\n") line("");  // the empty line between the two
+  }
+  ResultsList results;
+  {
+    OutputFile output(dir_.PathOf("out.txt"), "out.txt");
+    RecordPipeline records(results, output);
+    // Cut after a line end that the next line does not continue, in pieces of every size,
+    // each with readable bytes after it.
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < lines.size(); piece = piece * 7 % 300007 + 1) {
+      std::size_t end = std::min(lines.size(), at + piece);
+      while (end < lines.size() && (lines[end - 1] != '\n' || lines[end] == '\r')) ++end;
+      const std::string padded = lines.substr(at, end - at) + std::string(16, '#');
+      records.AddLines(std::string_view(padded.data(), end - at));
+      at = end;
+    }
+    records.Finish();
+    output.Finish();
+    output.Commit();
+  }
+  ASSERT_EQ(results.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(results.Line(i), expected[i]) << i;
+  EXPECT_EQ(dir_.Read("out.txt"), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorker, PipelineTest,
-                         ::testing::Values("", "0", "alternate"), [](const auto& param) {
+                         ::testing::Values("", "1", "0", "alternate"), [](const auto& param) {
                            const std::string setting = param.param;
-                           if (setting.empty()) return std::string("Worker");
+                           if (setting.empty()) return std::string("AsTheMachineAllows");
+                           if (setting == "1") return std::string("Worker");
                            return setting == "0" ? std::string("OneThread")
                                                  : std::string("ReaderHelps");
                          });
