@@ -33,6 +33,32 @@ std::vector<std::string> ReadAll(const testing::TempDir& dir, const std::string&
   return lines;
 }
 
+// The same as the run reads them: the lines a block holds whole taken together between
+// single lines, then split at their line ends. Each piece ends with a line end and is not the
+// last line.
+std::vector<std::string> ReadAllTogether(const testing::TempDir& dir, const std::string& bytes) {
+  dir.Write("f.aqd", bytes);
+  InputFile input(dir.PathOf("f.aqd"), "F.AQD");
+  std::vector<std::string> lines;
+  for (;;) {
+    lines.emplace_back(input.ReadLine());
+    if (input.AtEnd() || lines.size() >= 1000000) break;
+    for (std::string_view piece; !(piece = input.ReadLines()).empty();) {
+      EXPECT_TRUE(piece.back() == '\r' || piece.back() == '\n') << "ends with a line end";
+      EXPECT_FALSE(input.AtEnd());
+      for (std::size_t at = 0; at < piece.size();) {
+        const std::size_t cr = piece.find('\r', at);
+        lines.emplace_back(piece.substr(at, cr - at));
+        at = cr + 1;
+        if (at < piece.size() && piece[at] == '\n') ++at;
+      }
+    }
+  }
+  EXPECT_EQ(input.ReadLines(), "") << "nothing together past the end";
+  input.Close();
+  return lines;
+}
+
 struct ReadingCase {
   const char* name;
   std::string bytes;
@@ -46,6 +72,7 @@ class ReadingRulesTest : public ::testing::TestWithParam<ReadingCase> {
 
 TEST_P(ReadingRulesTest, SplitsLinesAsTheDataFileRulesSay) {
   EXPECT_EQ(ReadAll(dir_, GetParam().bytes), GetParam().lines);
+  EXPECT_EQ(ReadAllTogether(dir_, GetParam().bytes), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +105,30 @@ class BlockEdgeTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   testing::TempDir dir_;
 };
+
+// Short lines up to the edge, the last of them ending there or cut there: the lines taken
+// together stop before it, and it is read whole.
+TEST_P(BlockEdgeTest, LinesTakenTogetherStopAtTheBlockEdge) {
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (int i = 0; bytes.size() + 20 < GetParam(); ++i) {
+    lines.push_back("line " + std::to_string(i));
+    bytes += lines.back() + (i % 3 == 0 ? "\r" : "\r\n");
+  }
+  lines.push_back(std::string(GetParam() - bytes.size(), 'y'));
+  bytes += lines.back();
+  const struct {
+    const char* after;
+    bool lineAfter;
+  } kCases[] = {{"\r\nz", true}, {"\r\n", false}, {"\r", false},
+                {"\rz\r\n", true}, {"", false},     {"\x1a\r\nz", false}};
+  for (const auto& edge : kCases) {
+    std::vector<std::string> expected = lines;
+    if (edge.lineAfter) expected.push_back("z");
+    EXPECT_EQ(ReadAllTogether(dir_, bytes + edge.after), expected)
+        << "after: " << ::testing::PrintToString(std::string(edge.after));
+  }
+}
 
 TEST_P(BlockEdgeTest, LineEndsAcrossBlocksReadLikeAnyOther) {
   const std::string longLine(GetParam(), 'x');
