@@ -49,7 +49,8 @@ Rows SelectedRows(const QItemSelection& selection) {
 std::uint64_t TextBytes(const ResultsList& results, const Rows& rows, std::uint64_t limit) {
   std::uint64_t bytes = 0;
   for (const auto& [first, last] : rows) {
-    for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += results.LineSize(i) + 1;
+    if (bytes > limit) break;
+    bytes += results.LinesSize(first, last, limit - bytes) + (last - first + 1);
   }
   return bytes;
 }
