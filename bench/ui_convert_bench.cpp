@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
   std::printf("result lines: %d; scrolled to the end, the top line is line %d: %s\n", rows,
               top.row() + 1, qPrintable(top.data().toString()));
-  std::printf("window Convert, click until drawn: %.3f s, of which the run's end until drawn: %.1f ms\n",
-              convertSeconds, convertSeconds * 1e3 - static_cast<double>(runEndNs) / 1e6);
+  std::printf(
+      "window Convert, click until drawn: %.3f s, of which the run's end until drawn: %.1f ms\n",
+      convertSeconds, convertSeconds * 1e3 - static_cast<double>(runEndNs) / 1e6);
   std::printf("results pane, one scrolled page drawn: %.2f ms\n", pageMs);
   const long peakKb = StatusKb("VmHWM");
   std::printf("memory before Convert: %ld kB, peak: %ld kB\n", startKb, peakKb);

@@ -17,9 +17,9 @@ namespace brisolt {
 // line of a kilobyte or more starts and its size. A line is found by reading its stretch of
 // the file, from the nearest kept start to the next, and looking for the line ends there: a
 // few kilobytes for lines of the usual size. The last stretches read stay in a small cache,
-// so that the rows on screen are read once while the file keeps its size. A line that the file no longer holds in full (cut
-// by someone else) reads as empty; so does every line of a stretch whose line ends are no
-// longer where the lines put them (changed by someone else).
+// so that the rows on screen are read once while the file keeps its size. A line that the file no
+// longer holds in full (cut by someone else) reads as empty; so does every line of a stretch whose
+// line ends are no longer where the lines put them (changed by someone else).
 class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
@@ -48,8 +48,8 @@ class ReadBackLines final : public LineStore {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     std::string bytes;
-    std::vector<std::uint32_t> starts;  // count + 1 of them; empty: not found
-    std::size_t good = 0;               // the lines 0..good-1 that the file holds
+    std::vector<std::uint32_t> starts;           // of lines 0..good, the last one past the end
+    std::size_t good = 0;                        // the lines 0..good-1 that the file holds
     std::string_view Line(std::size_t i) const;  // i counted in the whole list
   };
 
@@ -64,7 +64,7 @@ class ReadBackLines final : public LineStore {
 
   Descriptor file_;
   std::size_t lines_ = 0;
-  std::uint64_t fileEnd_ = 0;  // where the next line will start in file_
+  std::uint64_t fileEnd_ = 0;                             // where the next line will start in file_
   std::vector<std::unique_ptr<std::uint64_t[]>> starts_;  // of every 64th line, in chunks
   std::vector<LongLine> longLines_;
   mutable std::string readBack_;  // the long line last read back

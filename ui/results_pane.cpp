@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QtConcurrent>
@@ -137,7 +137,8 @@ int ResultsPane::verticalOffset() const {
 }
 
 QRect ResultsPane::visualRect(const QModelIndex& index) const {
-  if (!index.isValid() || index.model() != model() || index.row() >= RowCount() || index.column() != 0)
+  if (!index.isValid() || index.model() != model() || index.row() >= RowCount() ||
+      index.column() != 0)
     return {};
   const long long y = 1LL * (index.row() - TopRow()) * rowHeight_;
   return QRect(0, static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)),
@@ -218,10 +219,10 @@ QModelIndex ResultsPane::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 // corner is past the rows.
 void ResultsPane::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
   if (!selectionModel() || rect.isNull()) return;
-  const QModelIndex top = indexAt(QPoint(std::min(rect.left(), rect.right()),
-                                         std::min(rect.top(), rect.bottom())));
-  const QModelIndex bottom = indexAt(QPoint(std::max(rect.left(), rect.right()),
-                                            std::max(rect.top(), rect.bottom())));
+  const QModelIndex top =
+      indexAt(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
+  const QModelIndex bottom =
+      indexAt(QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
   if (!top.isValid() || !bottom.isValid()) return;
   selectionModel()->select(QItemSelection(top, bottom), command);
 }
@@ -235,8 +236,8 @@ QRegion ResultsPane::visualRegionForSelection(const QItemSelection& selection) c
     const int first = std::max(range.top(), top);
     const int end = std::min(range.bottom(), last);
     if (first > end) continue;
-    region += QRect(0, (first - top) * rowHeight_, viewport()->width(),
-                    (end - first + 1) * rowHeight_);
+    region +=
+        QRect(0, (first - top) * rowHeight_, viewport()->width(), (end - first + 1) * rowHeight_);
   }
   return region;
 }
