@@ -13,8 +13,9 @@ namespace brisolt {
 // A read-only text pane that draws only its visible lines: selection with the mouse and
 // keyboard, Ctrl+C and the context menu copy the selected lines. A table of one column with
 // rows of one fixed height, laid out by arithmetic: it keeps nothing a row, where a table's
-// row header keeps eight bytes a row even hidden (and a list view four), so that tens of
-// millions of lines cost the pane nothing. Its row header is given no rows; the pane finds,
+// row header takes eight bytes a row even hidden and of fixed rows (and a list view of uniform
+// rows twelve, both measured on 10 million rows), so that tens of millions of lines cost the
+// pane nothing. Its row header is given no rows; the pane finds,
 // draws, selects and scrolls its rows itself, a row a scroll step.
 class ResultsPane : public QTableView {
   Q_OBJECT
