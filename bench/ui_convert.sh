@@ -62,8 +62,8 @@ printf 'brisolt-convert, whole process (s): median %.4f (%s )\n' "$m_convert" "$
 printf 'window Convert, click until drawn (s): median %.4f (%s )\n' "$m_window" "$t_window"
 grep -e '^results pane' -e '^result lines' "$scratch/window.log"
 awk -v a="$m_window" -v b="$m_convert" 'BEGIN { r = a / b
-  printf "window Convert of 1,000,000 result lines, click until drawn / brisolt-convert: %.2f x  (target: at most 1.5 x)  %s\n",
-    r, r <= 1.5 ? "met" : "NOT MET" }'
+  printf "window Convert of 1,000,000 result lines, click until drawn / brisolt-convert: %.2f x  (target: at most 1.2 x)  %s\n",
+    r, r <= 1.2 ? "met" : "NOT MET" }'
 /usr/bin/time -f "brisolt-convert peak memory: %M kB" "$convert" "$scratch/set" >/dev/null || true
 
 if [ "$large" != 1 ]; then
@@ -82,5 +82,5 @@ echo "Large input: $(cat ./*.AQD | wc -c) bytes in 100 files"
 read -r seconds rows start_kb peak_kb < <(window_figures)
 echo "Large output: $rows result lines, $(wc -c <output.txt) bytes, written to a regular file in $seconds s"
 awk -v s="$start_kb" -v p="$peak_kb" -v n="$rows" 'BEGIN { per = (p - s) * 1024 / n
-  printf "window peak memory above its start, 3 GB of input: %.0f kB, %.2f bytes a result line  (target: at most 10 bytes a result line)  %s\n",
-    p - s, per, per <= 10 ? "met" : "NOT MET" }'
+  printf "window peak memory above its start, 3 GB of input: %.0f kB, %.2f bytes a result line  (target: at most 1 byte a result line)  %s\n",
+    p - s, per, per <= 1 ? "met" : "NOT MET" }'

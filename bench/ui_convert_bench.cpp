@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "conversion/convert.h"
 #include "conversion/show_files.h"
 #include "ui/error_box.h"
+#include "ui/main_window.h"
 #include "ui/results_pane.h"
 #include "ui/shell.h"
 #include "ui/start_up.h"
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
   const long startKb = StatusKb("VmRSS");
 
   QElapsedTimer timer;
+  // When the run's thread ends it, before the window takes the results in and draws them.
+  std::atomic<long long> runEndNs{0};
+  QObject::connect(
+      form.get(), &brisolt::TForm1::convertEnded, form.get(),
+      [&] { runEndNs = timer.nsecsElapsed(); }, Qt::DirectConnection);
   timer.start();
   form->Button1->click();
   while (form->Converting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -104,7 +111,9 @@ int main(int argc, char** argv) {
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
   std::printf("result lines: %d; scrolled to the end, the top line is line %d: %s\n", rows,
               top.row() + 1, qPrintable(top.data().toString()));
-  std::printf("window Convert, click until drawn: %.3f s\n", convertSeconds);
+  std::printf(
+      "window Convert, click until drawn: %.3f s, of which the run's end until drawn: %.1f ms\n",
+      convertSeconds, convertSeconds * 1e3 - static_cast<double>(runEndNs) / 1e6);
   std::printf("results pane, one scrolled page drawn: %.2f ms\n", pageMs);
   const long peakKb = StatusKb("VmHWM");
   std::printf("memory before Convert: %ld kB, peak: %ld kB\n", startKb, peakKb);

@@ -1,6 +1,7 @@
 #include "conversion/read_back_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/file_system.h"
 #include "conversion/line_end.h"
@@ -8,10 +9,11 @@
 namespace brisolt {
 namespace {
 
-constexpr std::size_t kSizesChunk = 1 << 20;
 constexpr std::size_t kLinesPerStart = 64;
-constexpr std::uint8_t kLongLine = 255;
-constexpr std::size_t kReadAtOnce = 1 << 20;
+constexpr std::size_t kStartsChunk = 1 << 16;
+// A line of this size or more is kept apart, so that a stretch of shorter lines is read in a
+// few kilobytes, at most 64 of them.
+constexpr std::uint64_t kLongLine = 1024;
 
 // Reads up to size bytes at offset at into into; returns how many came.
 std::size_t ReadUpTo(const Descriptor& file, char* into, std::size_t size, std::uint64_t at) {
@@ -33,58 +35,170 @@ std::string_view WithoutLineEnd(std::string_view whole) {
   return whole.substr(0, whole.size() - kLineEnd.size());
 }
 
+// Where the line end after from is in bytes, or npos: a line holds no line end of its own.
+std::size_t LineEndAfter(std::string_view bytes, std::size_t from) {
+  return bytes.find(kLineEnd, from);
+}
+
 }  // namespace
 
 void ReadBackLines::Append(std::size_t i, std::string_view line) {
+  if (cached_) {
+    cache_ = {};
+    cached_ = false;
+  }
   const std::size_t size = line.size();
-  if (i % kSizesChunk == 0) sizes_.emplace_back(new std::uint8_t[kSizesChunk]);
-  if (i % kLinesPerStart == 0) starts_.push_back(fileEnd_);
-  if (size >= kLongLine) longSizes_.emplace_back(i, size);
-  sizes_.back()[i % kSizesChunk] = static_cast<std::uint8_t>(size < kLongLine ? size : kLongLine);
+  if (i % kLinesPerStart == 0) {
+    const std::size_t n = i / kLinesPerStart;
+    if (n % kStartsChunk == 0) starts_.emplace_back(new std::uint64_t[kStartsChunk]);
+    starts_.back()[n % kStartsChunk] = fileEnd_;
+  }
+  if (size >= kLongLine) longLines_.push_back({i, fileEnd_, size});
   fileEnd_ += size + kLineEnd.size();
+  lines_ = i + 1;
 }
 
-std::uint64_t ReadBackLines::Size(std::size_t i) const {
-  const std::uint8_t size = sizes_[i / kSizesChunk][i % kSizesChunk];
-  if (size < kLongLine) return size;
-  const auto long_ =
-      std::lower_bound(longSizes_.begin(), longSizes_.end(), std::make_pair(i, std::uint64_t{0}));
-  return long_->second;
+std::uint64_t ReadBackLines::StartOf64th(std::size_t n) const {
+  return starts_[n / kStartsChunk][n % kStartsChunk];
 }
 
-std::uint64_t ReadBackLines::Start(std::size_t i) const {
-  std::uint64_t start = starts_[i / kLinesPerStart];
-  for (std::size_t j = i - i % kLinesPerStart; j < i; ++j) start += Size(j) + kLineEnd.size();
-  return start;
+const ReadBackLines::LongLine* ReadBackLines::FindLong(std::size_t i) const {
+  if (longLines_.empty()) return nullptr;
+  const auto found = std::lower_bound(longLines_.begin(), longLines_.end(), i,
+                                      [](const LongLine& l, std::size_t n) { return l.line < n; });
+  return found != longLines_.end() && found->line == i ? &*found : nullptr;
+}
+
+ReadBackLines::Stretch ReadBackLines::StretchOf(std::size_t i) const {
+  const std::size_t group = i / kLinesPerStart;
+  Stretch stretch;
+  stretch.first = group * kLinesPerStart;
+  stretch.start = StartOf64th(group);
+  std::size_t endLine = std::min(stretch.first + kLinesPerStart, lines_);
+  std::uint64_t end = endLine == lines_ ? fileEnd_ : StartOf64th(group + 1);
+  auto long_ = std::lower_bound(longLines_.begin(), longLines_.end(), stretch.first,
+                                [](const LongLine& l, std::size_t n) { return l.line < n; });
+  for (; long_ != longLines_.end() && long_->line < endLine; ++long_) {
+    if (long_->line < i) {
+      stretch.first = long_->line + 1;
+      stretch.start = long_->start + long_->size + kLineEnd.size();
+    } else {
+      endLine = long_->line;
+      end = long_->start;
+      break;
+    }
+  }
+  stretch.count = endLine - stretch.first;
+  stretch.end = end;
+  return stretch;
+}
+
+// The lines of a stretch are each shorter than kLongLine and end where the next begins: a
+// stretch read in full whose line ends are not where they were has been changed, and none of
+// its lines is given; one cut short gives the lines it still holds whole.
+void ReadBackLines::Read(Stretch& stretch) const {
+  stretch.bytes.resize(static_cast<std::size_t>(stretch.end - stretch.start));
+  const std::size_t got =
+      ReadUpTo(file_, stretch.bytes.data(), stretch.bytes.size(), stretch.start);
+  const bool whole = got == stretch.bytes.size();
+  stretch.bytes.resize(got);
+  const std::string_view bytes = stretch.bytes;
+  stretch.starts.assign(1, 0);
+  std::size_t at = 0;
+  while (stretch.starts.size() <= stretch.count) {
+    const std::size_t end = LineEndAfter(bytes, at);
+    if (end == std::string_view::npos || end - at >= kLongLine) break;
+    at = end + kLineEnd.size();
+    stretch.starts.push_back(static_cast<std::uint32_t>(at));
+  }
+  stretch.good = stretch.starts.size() - 1;
+  if (whole && (stretch.good != stretch.count || at != bytes.size())) stretch.good = 0;
+}
+
+std::string_view ReadBackLines::Stretch::Line(std::size_t i) const {
+  const std::size_t k = i - first;
+  if (k >= good) return {};
+  return std::string_view(bytes).substr(starts[k], starts[k + 1] - starts[k] - kLineEnd.size());
+}
+
+// A file whose size has changed since is read anew; one rewritten at the same size shows
+// the lines kept until they leave the cache.
+const ReadBackLines::Stretch& ReadBackLines::Cached(std::size_t i) const {
+  FileInfo info;
+  if (LookAt(file_, info) || info.size != cachedFileSize_) {
+    cache_ = {};
+    cachedFileSize_ = info.size;
+  }
+  for (const Stretch& stretch : cache_) {
+    if (stretch.count != 0 && i >= stretch.first && i - stretch.first < stretch.count) {
+      return stretch;
+    }
+  }
+  Stretch& stretch = cache_[nextInCache_++ % cache_.size()];
+  stretch = StretchOf(i);
+  Read(stretch);
+  cached_ = true;
+  return stretch;
 }
 
 std::string_view ReadBackLines::Line(std::size_t i, std::size_t) const {
-  const std::uint64_t start = Start(i);
-  const auto size = static_cast<std::size_t>(Size(i) + kLineEnd.size());
-  if (readBack_.size() < size) readBack_.resize(size);
-  if (ReadUpTo(file_, readBack_.data(), size, start) < size) return {};
-  return WithoutLineEnd(std::string_view(readBack_.data(), size));
+  if (i >= lines_) return {};
+  if (const LongLine* long_ = FindLong(i)) {
+    const auto size = static_cast<std::size_t>(long_->size + kLineEnd.size());
+    if (readBack_.size() < size) readBack_.resize(size);
+    if (ReadUpTo(file_, readBack_.data(), size, long_->start) < size) return {};
+    return WithoutLineEnd(std::string_view(readBack_.data(), size));
+  }
+  return Cached(i).Line(i);
 }
 
-// A buffer of its own and reads at an offset: the window's Line calls may come meanwhile.
+// Read apart from the cache, so that it is safe beside Line.
+std::uint64_t ReadBackLines::Size(std::size_t i, std::size_t) const {
+  if (i >= lines_) return 0;
+  if (const LongLine* long_ = FindLong(i)) return long_->size;
+  Stretch stretch = StretchOf(i);
+  Read(stretch);
+  return stretch.Line(i).size();
+}
+
+std::uint64_t ReadBackLines::Start(std::size_t i) const {
+  if (i >= lines_) return fileEnd_;
+  if (i % kLinesPerStart == 0) return StartOf64th(i / kLinesPerStart);
+  if (const LongLine* long_ = FindLong(i)) return long_->start;
+  Stretch stretch = StretchOf(i);
+  if (stretch.first == i) return stretch.start;
+  Read(stretch);
+  const std::size_t k = i - stretch.first;
+  // A changed stretch: its lines are counted as its first.
+  return stretch.start + (k < stretch.starts.size() ? stretch.starts[k] : 0);
+}
+
+std::uint64_t ReadBackLines::Bytes(std::size_t first, std::size_t last) const {
+  if (first > last || first >= lines_) return 0;
+  return Start(last + 1) - Start(first);
+}
+
+// Buffers of its own: the window's Line calls may come meanwhile.
 void ReadBackLines::ForEach(std::size_t first, std::size_t last, std::size_t,
                             const std::function<bool(std::string_view)>& each) const {
-  std::string buffer;
-  std::uint64_t bufferStart = 0;
-  std::uint64_t at = Start(first);
-  for (std::size_t i = first; i <= last; ++i) {
-    const auto size = static_cast<std::size_t>(Size(i) + kLineEnd.size());
-    if (at + size > bufferStart + buffer.size()) {
-      buffer.resize(std::max(size, kReadAtOnce));
-      buffer.resize(ReadUpTo(file_, buffer.data(), buffer.size(), at));
-      bufferStart = at;
+  if (lines_ == 0) return;
+  last = std::min(last, lines_ - 1);
+  std::string longLine;
+  Stretch stretch;
+  for (std::size_t i = first; i <= last && i < lines_;) {
+    if (const LongLine* long_ = FindLong(i)) {
+      const auto size = static_cast<std::size_t>(long_->size + kLineEnd.size());
+      longLine.resize(size);
+      longLine.resize(ReadUpTo(file_, longLine.data(), size, long_->start));
+      if (!each(WithoutLineEnd(longLine))) return;
+      ++i;
+      continue;
     }
-    const std::string_view line =
-        at + size <= bufferStart + buffer.size()
-            ? WithoutLineEnd(std::string_view(buffer.data() + (at - bufferStart), size))
-            : std::string_view();
-    if (!each(line)) return;
-    at += size;
+    stretch = StretchOf(i);
+    Read(stretch);
+    for (; i <= last && i - stretch.first < stretch.count; ++i) {
+      if (!each(stretch.Line(i))) return;
+    }
   }
 }
 

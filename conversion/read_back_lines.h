@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,9 +13,13 @@
 namespace brisolt {
 
 // Lines read back from the file that receives each of them followed by the line end, in
-// order and from its start, keeping only a byte a line for its size and where every 64th
-// line starts. A line that the file no longer holds in full (changed or cut by someone
-// else) reads as empty.
+// order and from its start, keeping nothing a line: where every 64th line starts, and where a
+// line of a kilobyte or more starts and its size. A line is found by reading its stretch of
+// the file, from the nearest kept start to the next, and looking for the line ends there: a
+// few kilobytes for lines of the usual size. The last stretches read stay in a small cache,
+// so that the rows on screen are read once while the file keeps its size. A line that the file no
+// longer holds in full (cut by someone else) reads as empty; so does every line of a stretch whose
+// line ends are no longer where the lines put them (changed by someone else).
 class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
@@ -22,22 +27,51 @@ class ReadBackLines final : public LineStore {
   void Append(std::size_t i, std::string_view line) override;
   std::string_view Line(std::size_t i, std::size_t count) const override;
   bool ReadsLinesBack() const override { return true; }
-  std::uint64_t Size(std::size_t i, std::size_t) const override { return Size(i); }
+  std::uint64_t Size(std::size_t i, std::size_t) const override;
   void ForEach(std::size_t first, std::size_t last, std::size_t count,
                const std::function<bool(std::string_view)>& each) const override;
 
+  // The bytes of lines first to last in the file, line ends included.
+  std::uint64_t Bytes(std::size_t first, std::size_t last) const;
+
  private:
-  std::uint64_t Size(std::size_t i) const;
+  struct LongLine {
+    std::size_t line;
+    std::uint64_t start;
+    std::uint64_t size;  // without the line end
+  };
+  // Lines first..first+count-1, none of them long, from offset start to end; read into bytes, with
+  // where each line starts there (and one more for the end) once read.
+  struct Stretch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::string bytes;
+    std::vector<std::uint32_t> starts;           // of lines 0..good, the last one past the end
+    std::size_t good = 0;                        // the lines 0..good-1 that the file holds
+    std::string_view Line(std::size_t i) const;  // i counted in the whole list
+  };
+
+  std::uint64_t StartOf64th(std::size_t n) const;
+  const LongLine* FindLong(std::size_t i) const;
+  // The stretch that holds the short line i, not yet read.
+  Stretch StretchOf(std::size_t i) const;
+  void Read(Stretch& stretch) const;
+  // The stretch of the short line i, read, from the cache.
+  const Stretch& Cached(std::size_t i) const;
   std::uint64_t Start(std::size_t i) const;
 
   Descriptor file_;
-  std::uint64_t fileEnd_ = 0;  // where the next line will start in file_
-  // Each line's size, kLongLine for one of that size or more, whose size is then in
-  // longSizes_ by its number; and where every 64th line starts.
-  std::vector<std::unique_ptr<std::uint8_t[]>> sizes_;
-  std::vector<std::pair<std::size_t, std::uint64_t>> longSizes_;
-  std::vector<std::uint64_t> starts_;
-  mutable std::string readBack_;  // the line last read back
+  std::size_t lines_ = 0;
+  std::uint64_t fileEnd_ = 0;                             // where the next line will start in file_
+  std::vector<std::unique_ptr<std::uint64_t[]>> starts_;  // of every 64th line, in chunks
+  std::vector<LongLine> longLines_;
+  mutable std::string readBack_;  // the long line last read back
+  mutable std::array<Stretch, 4> cache_;
+  mutable std::size_t nextInCache_ = 0;
+  mutable std::uint64_t cachedFileSize_ = 0;  // the file's size when the cache was read
+  mutable bool cached_ = false;
 };
 
 }  // namespace brisolt

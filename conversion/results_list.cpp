@@ -35,6 +35,20 @@ void ResultsList::Clear() {
   lines_.reset();
 }
 
+std::uint64_t ResultsList::LinesSize(std::size_t first, std::size_t last,
+                                     std::uint64_t limit) const {
+  if (first > last || first >= count_) return 0;
+  if (last >= count_) last = count_ - 1;
+  if (ReadsLinesBack()) {
+    const std::uint64_t bytes = static_cast<const ReadBackLines&>(*lines_).Bytes(first, last);
+    const std::uint64_t lineEnds = (last - first + 1) * kLineEnd.size();
+    return bytes > lineEnds ? bytes - lineEnds : 0;  // 0 also where someone changed the file
+  }
+  std::uint64_t bytes = 0;
+  for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += LineSize(i);
+  return bytes;
+}
+
 std::string ResultsList::Text() const {
   std::string text;
   if (!lines_) return text;

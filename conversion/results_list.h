@@ -56,6 +56,11 @@ class ResultsList {
     lines_->ForEach(first, last, count_, each);
   }
 
+  // The bytes of lines first to last without their line ends, counted only until past limit
+  // where each line's size is added apart; a list that reads its lines back counts them from
+  // where they start in the file. Only for a list that keeps its lines.
+  std::uint64_t LinesSize(std::size_t first, std::size_t last, std::uint64_t limit) const;
+
   // Every line followed by the line end, as the output file holds them.
   std::string Text() const;
 

@@ -8,9 +8,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QtConcurrent>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -49,7 +54,8 @@ Rows SelectedRows(const QItemSelection& selection) {
 std::uint64_t TextBytes(const ResultsList& results, const Rows& rows, std::uint64_t limit) {
   std::uint64_t bytes = 0;
   for (const auto& [first, last] : rows) {
-    for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += results.LineSize(i) + 1;
+    if (bytes > limit) break;
+    bytes += results.LinesSize(first, last, limit - bytes) + (last - first + 1);
   }
   return bytes;
 }
@@ -72,13 +78,15 @@ QString Text(const ResultsList& results, const Rows& rows, std::uint64_t bytes,
 }  // namespace
 
 ResultsPane::ResultsPane(QWidget* parent)
-    : QTableView(parent), stopCopy_(std::make_shared<std::atomic<bool>>(false)) {
+    : QTableView(parent),
+      rowHeight_(fontMetrics().height() + 2),
+      stopCopy_(std::make_shared<std::atomic<bool>>(false)) {
   horizontalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  verticalHeader()->setDefaultSectionSize(rowHeight_);
   setShowGrid(false);
   setCornerButtonEnabled(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -107,8 +115,213 @@ ResultsPane::~ResultsPane() { StopCopying(); }
 void ResultsPane::setModel(QAbstractItemModel* model) {
   StopCopying();
   QTableView::setModel(model);
+  // A section a row would cost the header eight bytes a row; the pane lays its rows out.
+  verticalHeader()->setModel(&noRows_);
   if (model)
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ResultsPane::StopCopying);
+}
+
+int ResultsPane::RowCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+
+int ResultsPane::TopRow() const { return verticalScrollBar()->value(); }
+
+int ResultsPane::PageRowCount() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+long long ResultsPane::RowAtY(int y) const {
+  const long long offset = y >= 0 ? y / rowHeight_ : -1 - (-1 - y) / rowHeight_;
+  return TopRow() + offset;
+}
+
+int ResultsPane::verticalOffset() const {
+  return static_cast<int>(std::min<long long>(INT_MAX, 1LL * TopRow() * rowHeight_));
+}
+
+QRect ResultsPane::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model() || index.row() >= RowCount() ||
+      index.column() != 0)
+    return {};
+  const long long y = 1LL * (index.row() - TopRow()) * rowHeight_;
+  return QRect(0, static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)),
+               viewport()->width(), rowHeight_);
+}
+
+QModelIndex ResultsPane::indexAt(const QPoint& point) const {
+  const long long row = RowAtY(point.y());
+  if (point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width() || row >= RowCount())
+    return {};
+  return model()->index(static_cast<int>(row), 0, rootIndex());
+}
+
+void ResultsPane::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.model() != model()) return;
+  const int row = index.row();
+  const int top = TopRow();
+  const int page = PageRowCount();
+  int wanted = top;
+  switch (hint) {
+    case PositionAtTop:
+      wanted = row;
+      break;
+    case PositionAtBottom:
+      wanted = row - page + 1;
+      break;
+    case PositionAtCenter:
+      wanted = row - page / 2;
+      break;
+    case EnsureVisible:
+      if (row < top) {
+        wanted = row;
+      } else if (row >= top + page) {
+        wanted = row - page + 1;
+      }
+      break;
+  }
+  verticalScrollBar()->setValue(wanted);
+}
+
+// As a table of one column moves: Home and End keep the row unless with Ctrl.
+QModelIndex ResultsPane::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const int rows = RowCount();
+  if (rows == 0) return {};
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return model()->index(0, 0, rootIndex());
+  long long row = current.row();
+  switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      --row;
+      break;
+    case MoveDown:
+    case MoveNext:
+      ++row;
+      break;
+    case MovePageUp:
+      row -= PageRowCount();
+      break;
+    case MovePageDown:
+      row += PageRowCount();
+      break;
+    case MoveHome:
+      if (modifiers & Qt::ControlModifier) row = 0;
+      break;
+    case MoveEnd:
+      if (modifiers & Qt::ControlModifier) row = rows - 1;
+      break;
+    case MoveLeft:
+    case MoveRight:
+      break;
+  }
+  row = std::clamp<long long>(row, 0, rows - 1);
+  return model()->index(static_cast<int>(row), 0, rootIndex());
+}
+
+// Rows from the rectangle's top to its bottom, as the table selects them: nothing where a
+// corner is past the rows.
+void ResultsPane::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  if (!selectionModel() || rect.isNull()) return;
+  const QModelIndex top =
+      indexAt(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
+  const QModelIndex bottom =
+      indexAt(QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
+  if (!top.isValid() || !bottom.isValid()) return;
+  selectionModel()->select(QItemSelection(top, bottom), command);
+}
+
+QRegion ResultsPane::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  const int top = TopRow();
+  const int last = top + PageRowCount();  // and the row cut at the bottom
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid() || range.model() != model()) continue;
+    const int first = std::max(range.top(), top);
+    const int end = std::min(range.bottom(), last);
+    if (first > end) continue;
+    region +=
+        QRect(0, (first - top) * rowHeight_, viewport()->width(), (end - first + 1) * rowHeight_);
+  }
+  return region;
+}
+
+void ResultsPane::updateGeometries() {
+  QAbstractItemView::updateGeometries();
+  const int page = PageRowCount();
+  verticalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setPageStep(page);
+  verticalScrollBar()->setRange(0, std::max(0, RowCount() - page));
+  horizontalScrollBar()->setRange(0, 0);
+}
+
+// No section a row to lay out: the view's own layout only.
+void ResultsPane::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+
+// The table learns of new rows from its row header; the pane, at once.
+void ResultsPane::reset() {
+  QTableView::reset();
+  updateGeometries();
+  viewport()->update();
+}
+
+void ResultsPane::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QTableView::rowsInserted(parent, start, end);
+  updateGeometries();
+  viewport()->update();
+}
+
+// The scroll bar moves a row a step.
+void ResultsPane::scrollContentsBy(int, int dy) {
+  const int most = viewport()->height() / rowHeight_ + 1;
+  QAbstractItemView::scrollContentsBy(0, std::clamp(dy, -most, most) * rowHeight_);
+}
+
+bool ResultsPane::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+      hoverRow_ = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()).row();
+      break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+      hoverRow_ = -1;
+      break;
+    default:
+      break;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+// Each row in view as the table draws a cell: its panel, then the delegate.
+void ResultsPane::paintEvent(QPaintEvent* event) {
+  const int rows = RowCount();
+  if (rows == 0) return;
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QRect area = event->rect();
+  const long long first = std::max<long long>(RowAtY(area.top()), 0);
+  const long long last = std::min<long long>(RowAtY(area.bottom()), rows - 1);
+  const QModelIndex current = currentIndex();
+  const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+  const bool alternate = alternatingRowColors();
+  for (long long row = first; row <= last; ++row) {
+    const QModelIndex index = model()->index(static_cast<int>(row), 0, rootIndex());
+    QStyleOptionViewItem cell = option;
+    cell.rect = visualRect(index);
+    if (alternate) cell.features.setFlag(QStyleOptionViewItem::Alternate, (row & 1) != 0);
+    if (selectionModel() && selectionModel()->isSelected(index))
+      cell.state |= QStyle::State_Selected;
+    if (row == hoverRow_) cell.state |= QStyle::State_MouseOver;
+    if (cell.state & QStyle::State_Enabled) {
+      if (model()->flags(index) & Qt::ItemIsEnabled) {
+        cell.palette.setCurrentColorGroup(QPalette::Normal);
+      } else {
+        cell.state &= ~QStyle::State_Enabled;
+        cell.palette.setCurrentColorGroup(QPalette::Disabled);
+      }
+    }
+    if (focus && index == current) cell.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+    itemDelegateForIndex(index)->paint(&painter, cell, index);
+  }
 }
 
 void ResultsPane::CopySelectedLines() {

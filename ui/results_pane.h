@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <atomic>
@@ -11,7 +12,11 @@ namespace brisolt {
 
 // A read-only text pane that draws only its visible lines: selection with the mouse and
 // keyboard, Ctrl+C and the context menu copy the selected lines. A table of one column with
-// rows of one fixed height, since that takes a million lines without laying out each one.
+// rows of one fixed height, laid out by arithmetic: it keeps nothing a row, where a table's
+// row header takes eight bytes a row even hidden and of fixed rows (and a list view of uniform
+// rows twelve, both measured on 10 million rows), so that tens of millions of lines cost the
+// pane nothing. Its row header is given no rows; the pane finds,
+// draws, selects and scrolls its rows itself, a row a scroll step.
 class ResultsPane : public QTableView {
   Q_OBJECT
  public:
@@ -22,6 +27,14 @@ class ResultsPane : public QTableView {
   ~ResultsPane() override;
 
   void setModel(QAbstractItemModel* model) override;
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+  void doItemsLayout() override;
+  void reset() override;
+  // The height of every row.
+  int RowHeight() const { return rowHeight_; }
 
   // The selected lines as text; a selection of more than kMostCopiedBytes puts the output file
   // there instead and says so. A selection of more than a megabyte is copied from another
@@ -38,10 +51,32 @@ class ResultsPane : public QTableView {
   // A short message on what went on the clipboard, shown beside the pane as well.
   void copyMessage(const QString& message);
 
+ protected:
+  void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  int horizontalOffset() const override { return 0; }
+  int verticalOffset() const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void updateGeometries() override;
+  bool isIndexHidden(const QModelIndex&) const override { return false; }
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
  private:
+  int RowCount() const;
+  int TopRow() const;
+  // The rows wholly in view, at least one.
+  int PageRowCount() const;
+  // The row at y in the viewport, past the rows or not.
+  long long RowAtY(int y) const;
   void CopyOutputFile();
   void TellUser(const QString& message);
 
+  const int rowHeight_;
+  QStringListModel noRows_;  // the row header's
+  int hoverRow_ = -1;
   QByteArray outputFile_;
   // One a copy: a stopped copy's watcher goes with its pending end, which would otherwise
   // put its cut-short text over the next copy's.

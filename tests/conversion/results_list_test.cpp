@@ -143,15 +143,62 @@ TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
 }
 
 // Rewritten in place at the same length, a line's bytes all there but its line end gone:
-// it reads as empty, the lines around it as before.
+// it reads as empty, and so do the other lines of its stretch (the 64 lines from a kept
+// start, which are found by their line ends); the lines of other stretches read as before.
 TEST_F(ReadBackTest, ALineWhoseLineEndIsOverwrittenReadsAsEmpty) {
   std::string text;
   for (const auto& line : lines_) text += line + "\r\n";
   text.replace(text.find("line 5\r\n") + 6, 2, "--");
   dir_.Write("out.txt", text);
-  EXPECT_EQ(results_.Line(4), lines_[4]);
   EXPECT_EQ(results_.Line(5), "");
-  EXPECT_EQ(results_.Line(6), lines_[6]);
+  EXPECT_EQ(results_.Line(4), "");
+  EXPECT_EQ(results_.Line(6), "");
+  EXPECT_EQ(results_.Line(63), "");
+  EXPECT_EQ(results_.Line(64), lines_[64]);
+  EXPECT_EQ(results_.Line(1999), lines_[1999]);
+}
+
+// Lines of a kilobyte and more, which are kept apart, at the edges of the stretches of 64 and
+// one after another: every line and every range's size come back as written.
+TEST(ResultsReadBackTest, LongLinesAtTheEdgesOfTheStretches) {
+  testing::TempDir dir;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < 1000; ++i) {
+    const bool long_ = i % 64 == 0 || i % 64 == 63 || (i >= 300 && i < 310) || i == 999;
+    std::string line = "line " + std::to_string(i);
+    if (long_) line.resize(1024 + i, 'L');
+    if (i == 500) line.assign(1023, 's');  // the longest short line
+    if (i == 501) line.clear();
+    lines.push_back(line);
+  }
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  dir.Write("out.txt", text);
+  ResultsList results;
+  results.ReadLinesBackFrom(Descriptor(::open(dir.PathOf("out.txt").c_str(), O_RDONLY)));
+  ResultsList packed;
+  for (const auto& line : lines) {
+    results.Append(line);
+    packed.Append(line);
+  }
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    ASSERT_EQ(results.Line(i), lines[i]) << i;
+    ASSERT_EQ(results.LineSize(i), lines[i].size()) << i;
+  }
+  std::size_t next = 0;
+  results.ForEach(0, lines.size() - 1, [&](std::string_view line) {
+    EXPECT_EQ(line, lines[next]) << next;
+    return ++next < lines.size();
+  });
+  EXPECT_EQ(next, lines.size());
+  for (const auto& [first, last] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, 999}, {0, 0}, {1, 62}, {63, 64}, {65, 127}, {299, 311}, {500, 501}, {998, 999}}) {
+    std::uint64_t size = 0;
+    for (std::size_t i = first; i <= last; ++i) size += lines[i].size();
+    EXPECT_EQ(results.LinesSize(first, last, 0), size) << first << ".." << last;
+    EXPECT_EQ(packed.LinesSize(first, last, UINT64_MAX), size) << first << ".." << last;
+  }
+  EXPECT_EQ(packed.LinesSize(0, 999, 10), lines[0].size());  // counted only past the limit
 }
 
 // The window's run to a regular file keeps only where each line starts, and reads the lines

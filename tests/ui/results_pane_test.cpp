@@ -1,12 +1,20 @@
 // The results pane with lines far longer than it can show.
 #include "ui/results_pane.h"
 
+#include <fcntl.h>
+
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <string>
 
+#include "conversion/descriptor.h"
 #include "conversion/results_list.h"
 #include "ui/results_model.h"
 
@@ -17,6 +25,8 @@ class ResultsPaneTest : public QObject {
 
  private slots:
   void showsABoundedPrefixAndCopiesTheWholeLine();
+  void laysOutItsRowsWithoutASectionEach();
+  void selectsAndMovesByMouseAndKeyboard();
 };
 
 void ResultsPaneTest::showsABoundedPrefixAndCopiesTheWholeLine() {
@@ -49,6 +59,108 @@ void ResultsPaneTest::showsABoundedPrefixAndCopiesTheWholeLine() {
   pane.CopySelectedLines();  // over a megabyte: built on another thread
   QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                "AB,D,1\n" + QString::fromStdString(longLine) + "\n");
+}
+
+// A million lines read back from their file: the row header holds none of them, and the rows
+// are found, drawn and scrolled to by arithmetic, the last one wholly in view at the end.
+void ResultsPaneTest::laysOutItsRowsWithoutASectionEach() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("out.txt");
+  constexpr int kLines = 1'000'000;
+  {
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += "line " + std::to_string(i) + "\r\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text.data(), static_cast<qint64>(text.size())),
+             static_cast<qint64>(text.size()));
+  }
+  ResultsList results;
+  results.ReadLinesBackFrom(Descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY)));
+  QVERIFY(results.ReadsLinesBack());
+  for (int i = 0; i < kLines; ++i) results.Append("line " + std::to_string(i));
+  ResultsModel model(results);
+  ResultsPane pane;
+  pane.setModel(&model);
+  pane.resize(377, 209);
+  pane.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&pane));
+
+  QCOMPARE(pane.verticalHeader()->count(), 0);
+  const int height = pane.RowHeight();
+  const int page = pane.viewport()->height() / height;
+  QCOMPARE(pane.visualRect(model.index(3)), QRect(0, 3 * height, pane.viewport()->width(), height));
+  QCOMPARE(pane.indexAt(QPoint(5, 3 * height + 1)), model.index(3));
+  QScrollBar* bar = pane.verticalScrollBar();
+  QCOMPARE(bar->maximum(), kLines - page);
+  QCOMPARE(bar->pageStep(), page);
+  bar->setValue(bar->maximum());
+  const QModelIndex last = model.index(kLines - 1);
+  QCOMPARE(pane.indexAt(QPoint(5, 1)), model.index(kLines - page));
+  QVERIFY(pane.viewport()->rect().contains(pane.visualRect(last)));
+  QCOMPARE(last.data().toString(), QString("line 999999"));
+  QVERIFY(!pane.grab().isNull());
+
+  pane.scrollTo(model.index(500000), QAbstractItemView::PositionAtTop);
+  QCOMPARE(bar->value(), 500000);
+  QCOMPARE(pane.indexAt(QPoint(5, 1)).data().toString(), QString("line 500000"));
+  pane.scrollTo(model.index(10));  // above: to the top
+  QCOMPARE(bar->value(), 10);
+  pane.scrollTo(model.index(10 + page));  // just below: to the bottom
+  QCOMPARE(bar->value(), 11);
+}
+
+void ResultsPaneTest::selectsAndMovesByMouseAndKeyboard() {
+  ResultsList results;
+  for (int i = 0; i < 1000; ++i) results.Append("row " + std::to_string(i));
+  ResultsModel model(results);
+  ResultsPane pane;
+  pane.setModel(&model);
+  pane.resize(377, 209);
+  pane.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&pane));
+  pane.setFocus();
+  const auto rowsSelected = [&] {
+    QList<int> rows;
+    for (const QModelIndex& index : pane.selectionModel()->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.visualRect(model.index(2)).center());
+  QCOMPARE(pane.currentIndex(), model.index(2));
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    pane.visualRect(model.index(4)).center());
+  QCOMPARE(rowsSelected(), QList<int>({2, 3, 4}));
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    pane.visualRect(model.index(0)).center());
+  QCOMPARE(rowsSelected(), QList<int>({0, 2, 3, 4}));
+  // Below the last row the click selects nothing new.
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(5, pane.viewport()->height() - 1));
+
+  pane.setCurrentIndex(model.index(0));
+  QTest::keyClick(&pane, Qt::Key_Down);
+  QCOMPARE(pane.currentIndex(), model.index(1));
+  const int page = pane.viewport()->height() / pane.RowHeight();
+  QTest::keyClick(&pane, Qt::Key_PageDown);
+  QCOMPARE(pane.currentIndex(), model.index(1 + page));
+  QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(pane.currentIndex(), model.index(999));
+  QVERIFY(pane.viewport()->rect().contains(pane.visualRect(model.index(999))));
+  QTest::keyClick(&pane, Qt::Key_Up, Qt::ShiftModifier);
+  QCOMPARE(rowsSelected(), QList<int>({998, 999}));
+  QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(pane.currentIndex(), model.index(0));
+  QCOMPARE(pane.verticalScrollBar()->value(), 0);
+
+  QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(pane.selectionModel()->selection().size(), 1);  // one range, not a row each
+  QCOMPARE(rowsSelected().size(), 1000);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+  QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith("row 0\nrow 1\n"));
+  QVERIFY(QGuiApplication::clipboard()->text().endsWith("row 999\n"));
 }
 
 }  // namespace brisolt
