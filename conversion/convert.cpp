@@ -172,6 +172,7 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
       const std::string recordKey = AsciiUppercase(Substring(first, 2, 2));
       const std::string_view nameKey = Substring(entry.shownName, 1, 2);
       if (recordKey == nameKey) {
+        records.StartFile(entry.nameOnDisk);
         ConvertRecords(input, first, records, entry.nameOnDisk);
       } else {
         views.errorList.push_back(entry.shownName);
@@ -208,6 +209,9 @@ void Convert(MainViews& views, const std::string& workingDirectory, ConvertObser
   std::string_view converting = views.outputName;
   try {
     ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+  } catch (const RecordPipeline::ShortOfMemory& error) {
+    // The worker's lines may be of a file before the one being read.
+    throw NotEnoughMemory(error.file.empty() ? converting : error.file);
   } catch (const std::bad_alloc&) {
     throw NotEnoughMemory(converting);
   } catch (const std::system_error& error) {

@@ -18,7 +18,8 @@ namespace {
 constexpr std::size_t kBatchBytes = 256 * 1024;
 // Handed over and not yet delivered, among them those that the threads hold.
 constexpr std::size_t kBatchesQueued = 4;
-// Those and the one being filled.
+// Those and the one being delivered: the spare batches there can be, the one being filled
+// aside.
 constexpr std::size_t kBatchesAtMost = kBatchesQueued + 1;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 // Lines longer than this go to an output-only run piece by piece, so that a line of a
@@ -120,8 +121,38 @@ void RecordPipeline::Add(std::string_view record, bool always) {
     batch.bytes.resize(batch.used + size + kBatchPadding);
   }
   if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
+  NoteFile(batch);
   batch.lines.push_back({batch.used, size, always, false});
   batch.used += size;
+}
+
+void RecordPipeline::StartFile(std::string_view name) {
+  file_ = name;
+  fileNoted_ = false;
+}
+
+void RecordPipeline::NoteFile(Batch& batch) {
+  if (fileNoted_) return;
+  batch.files.push_back({batch.lines.size(), 0, file_});
+  fileNoted_ = true;
+}
+
+std::string_view RecordPipeline::Batch::FileOfLine(std::size_t line) const {
+  std::string_view name;
+  for (const FileStart& start : files) {
+    if (start.line > line) break;
+    name = start.name;
+  }
+  return name;
+}
+
+std::string_view RecordPipeline::Batch::FileOfResult(std::size_t result) const {
+  std::string_view name;
+  for (const FileStart& start : files) {
+    if (start.result > result) break;
+    name = start.name;
+  }
+  return name;
 }
 
 void RecordPipeline::AddLines(std::string_view lines) {
@@ -152,6 +183,7 @@ void RecordPipeline::AddLinesToBatch(std::string_view lines) {
     batch.bytes.resize(batch.used + size + kBatchPadding);
   }
   std::memcpy(&batch.bytes[batch.used], lines.data(), size);
+  NoteFile(batch);
   batch.lines.push_back({batch.used, size, false, true});
   batch.used += size;
 }
@@ -214,8 +246,14 @@ void RecordPipeline::Reshape(const Batch& batch) {
 
 // Into the batch's own block; a failure stops it after the lines before.
 void RecordPipeline::ReshapeInto(Batch& batch) {
+  std::size_t k = 0;
+  std::size_t nextFile = 0;
   try {
-    for (const Batch::Line& record : batch.lines) {
+    for (; k < batch.lines.size(); ++k) {
+      const Batch::Line& record = batch.lines[k];
+      for (; nextFile < batch.files.size() && batch.files[nextFile].line == k; ++nextFile) {
+        batch.files[nextFile].result = batch.results.size();
+      }
       const std::string_view bytes(batch.bytes.data() + record.offset, record.size);
       const auto put = [&batch](std::string_view line, bool always) {
         const std::size_t size = PutResult(line, always, kBatchPadding, batch.output, batch.made);
@@ -230,16 +268,27 @@ void RecordPipeline::ReshapeInto(Batch& batch) {
         put(bytes, record.always);
       }
     }
+  } catch (const std::bad_alloc&) {
+    batch.failure = std::make_exception_ptr(ShortOfMemory(batch.FileOfLine(k)));
   } catch (...) {
     batch.failure = std::current_exception();
+  }
+  // Files whose lines the failure kept from being reshaped have no results.
+  for (; nextFile < batch.files.size(); ++nextFile) {
+    batch.files[nextFile].result = batch.results.size();
   }
 }
 
 // A reshaped batch's results and output, then what stopped its reshaping.
 void RecordPipeline::Deliver(const Batch& batch) {
   std::size_t at = 0;
-  for (const std::size_t size : batch.results) {
-    results_.Append(std::string_view(batch.output.data() + at, size));
+  for (std::size_t r = 0; r < batch.results.size(); ++r) {
+    const std::size_t size = batch.results[r];
+    try {
+      results_.Append(std::string_view(batch.output.data() + at, size));
+    } catch (const std::bad_alloc&) {
+      throw ShortOfMemory(batch.FileOfResult(r));
+    }
     at += size + kLineEnd.size();
   }
   if (batch.made != 0) output_.Write(std::string_view(batch.output.data(), batch.made));
@@ -256,6 +305,7 @@ void RecordPipeline::HandOver() {
     if (failure_) {
       // The run stopped: what it met comes first, and nothing more is reshaped.
       filling_->Clear();
+      fileNoted_ = false;
       std::rethrow_exception(failure_);
     }
     if (queued_.size() < kBatchesQueued) break;
@@ -282,6 +332,7 @@ void RecordPipeline::HandOver() {
   filling_->state = Batch::State::Queued;
   queued_.push_back(std::move(filling_));
   filling_ = std::move(next);
+  fileNoted_ = false;
   lock.unlock();
   changed_.notify_all();
 }

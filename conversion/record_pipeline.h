@@ -38,12 +38,22 @@ class RecordPipeline {
   // Thrown by Add in place of std::bad_alloc when a line longer than a batch cannot be held
   // for reshaping: the line itself is too big, not the run short of memory.
   struct LineTooLarge : std::bad_alloc {};
+  // Thrown in place of std::bad_alloc when reshaping or keeping the lines of one file ran
+  // short of memory on a thread that may have read on into later files.
+  struct ShortOfMemory : std::bad_alloc {
+    explicit ShortOfMemory(std::string_view name) : file(name) {}
+    std::string_view file;
+  };
 
   // Throws std::bad_alloc, or std::system_error when the worker cannot be started.
   RecordPipeline(ResultsList& results, OutputFile& output);
   ~RecordPipeline();  // waits for the lines already added
   RecordPipeline(const RecordPipeline&) = delete;
   RecordPipeline& operator=(const RecordPipeline&) = delete;
+
+  // The lines added from now on come from the file of that name, which must outlive the
+  // pipeline.
+  void StartFile(std::string_view name);
 
   // Adds the record's result line, unless it holds two markers or more and always is unset.
   void Add(std::string_view record, bool always);
@@ -76,6 +86,7 @@ class RecordPipeline {
       results.clear();
       failure = nullptr;
       state = State::Queued;
+      files.clear();
     }
     std::string bytes;
     std::size_t used = 0;  // how much of bytes the lines fill
@@ -95,12 +106,22 @@ class RecordPipeline {
     std::vector<std::size_t> results;
     std::exception_ptr failure;
     enum class State { Queued, Held, Reshaped } state = State::Queued;
+
+    // Where the lines of each file begin, in lines and, once reshaped, in results.
+    struct FileStart {
+      std::size_t line, result;
+      std::string_view name;
+    };
+    std::vector<FileStart> files;
+    std::string_view FileOfLine(std::size_t line) const;
+    std::string_view FileOfResult(std::size_t result) const;
   };
 
   // Bytes after each line of a batch, so that the reshaping may read a little past it.
   static constexpr std::size_t kBatchPadding = 16;
 
   void AddLong(std::string_view record, bool always);
+  void NoteFile(Batch& batch);
   void AddLinesToBatch(std::string_view lines);
   void Put(std::string_view record, bool always, std::size_t readablePast);
   void PutLines(std::string_view lines, std::size_t readablePast);
@@ -128,6 +149,8 @@ class RecordPipeline {
   alignas(kCacheLine) std::string block_;  // result lines for the output, made by the worker
   std::size_t used_ = 0;                   // how much of block_ they fill
   alignas(kCacheLine) std::unique_ptr<Batch> filling_;
+  std::string_view file_;    // where the lines added come from
+  bool fileNoted_ = false;  // in filling_
 
   alignas(kCacheLine) mutable std::mutex mutex_;
   std::condition_variable changed_;

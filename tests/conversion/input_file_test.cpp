@@ -44,8 +44,11 @@ std::vector<std::string> ReadAllTogether(const testing::TempDir& dir, const std:
     lines.emplace_back(input.ReadLine());
     if (input.AtEnd() || lines.size() >= 1000000) break;
     for (std::string_view piece; !(piece = input.ReadLines()).empty();) {
-      EXPECT_TRUE(piece.back() == '\r' || piece.back() == '\n') << "ends with a line end";
+      const bool endsWithLineEnd =
+          piece.back() == '\r' || (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n");
+      EXPECT_TRUE(endsWithLineEnd) << "ends with a line end";
       EXPECT_FALSE(input.AtEnd());
+      if (!endsWithLineEnd) return lines;
       for (std::size_t at = 0; at < piece.size();) {
         const std::size_t cr = piece.find('\r', at);
         lines.emplace_back(piece.substr(at, cr - at));
