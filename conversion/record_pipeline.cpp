@@ -51,8 +51,14 @@ bool UseWorker() {
   const unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2) return false;
   if (setting != nullptr && *setting != '\0') return true;
-  const unsigned running = ThreadsRunning();
-  return running == 0 || running < cores;
+  // A thread that has just woken (the shell that started the run, the disk's flush after a
+  // sync) runs for a moment only; a program that keeps a core busy still runs a moment later.
+  for (int look = 0;; ++look) {
+    const unsigned running = ThreadsRunning();
+    if (running == 0 || running < cores) return true;
+    if (look == 1) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 // BRISOLT_PIPELINE=alternate lets the worker take every second batch only, so that the
