@@ -243,7 +243,7 @@ QRegion ResultsPane::visualRegionForSelection(const QItemSelection& selection) c
 }
 
 void ResultsPane::updateGeometries() {
-  QAbstractItemView::updateGeometries();
+  QTableView::updateGeometries();  // puts away the corner button and the hidden headers
   const int page = PageRowCount();
   verticalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setPageStep(page);

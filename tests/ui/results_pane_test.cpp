@@ -88,6 +88,12 @@ void ResultsPaneTest::laysOutItsRowsWithoutASectionEach() {
   QVERIFY(QTest::qWaitForWindowExposed(&pane));
 
   QCOMPARE(pane.verticalHeader()->count(), 0);
+  // Nothing of the table's own (its corner button, its headers) lies over the rows.
+  for (const QWidget* child : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child == pane.viewport() || !child->isVisible() || child->geometry().isEmpty()) continue;
+    QVERIFY2(!child->geometry().intersects(pane.viewport()->geometry()),
+             child->metaObject()->className());
+  }
   const int height = pane.RowHeight();
   const int page = pane.viewport()->height() / height;
   QCOMPARE(pane.visualRect(model.index(3)), QRect(0, 3 * height, pane.viewport()->width(), height));
