@@ -143,19 +143,12 @@ void RecordPipeline::NoteFile(Batch& batch) {
   fileNoted_ = true;
 }
 
-std::string_view RecordPipeline::Batch::FileOfLine(std::size_t line) const {
+// The file of the line or result numbered at, counted in the batch by field.
+std::string_view RecordPipeline::Batch::FileAt(std::size_t FileStart::*field,
+                                               std::size_t at) const {
   std::string_view name;
   for (const FileStart& start : files) {
-    if (start.line > line) break;
-    name = start.name;
-  }
-  return name;
-}
-
-std::string_view RecordPipeline::Batch::FileOfResult(std::size_t result) const {
-  std::string_view name;
-  for (const FileStart& start : files) {
-    if (start.result > result) break;
+    if (start.*field > at) break;
     name = start.name;
   }
   return name;
@@ -275,7 +268,7 @@ void RecordPipeline::ReshapeInto(Batch& batch) {
       }
     }
   } catch (const std::bad_alloc&) {
-    batch.failure = std::make_exception_ptr(ShortOfMemory(batch.FileOfLine(k)));
+    batch.failure = std::make_exception_ptr(ShortOfMemory(batch.FileAt(&Batch::FileStart::line, k)));
   } catch (...) {
     batch.failure = std::current_exception();
   }
@@ -293,7 +286,7 @@ void RecordPipeline::Deliver(const Batch& batch) {
     try {
       results_.Append(std::string_view(batch.output.data() + at, size));
     } catch (const std::bad_alloc&) {
-      throw ShortOfMemory(batch.FileOfResult(r));
+      throw ShortOfMemory(batch.FileAt(&Batch::FileStart::result, r));
     }
     at += size + kLineEnd.size();
   }

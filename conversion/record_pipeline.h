@@ -113,8 +113,7 @@ class RecordPipeline {
       std::string_view name;
     };
     std::vector<FileStart> files;
-    std::string_view FileOfLine(std::size_t line) const;
-    std::string_view FileOfResult(std::size_t result) const;
+    std::string_view FileAt(std::size_t FileStart::*field, std::size_t at) const;
   };
 
   // Bytes after each line of a batch, so that the reshaping may read a little past it.
