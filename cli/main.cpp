@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brisolt_version.h"
@@ -72,6 +73,8 @@ void FlushStandardOutput() { Flush(stdout, "standard output"); }
 // or "standard output".
 std::string outputPath;
 std::string outputShownName;
+// The earlier output that the run replaced, let go once the process has ended.
+brisolt::Descriptor replacedOutput;
 std::string Shown(const brisolt::ConversionError& error);
 
 std::string OutputShownName(const brisolt::CommandLine& line) {
@@ -141,7 +144,7 @@ int Run(const brisolt::CommandLine& line) {
   if (!relay) {
     // The summary is out before the output is put in place: an output that cannot be told
     // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-    brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
+    replacedOutput = brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
       progress.Erase();
       // A signal from here on is let go by: the run either stops now or puts its output in
       // place.
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     }
     if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
     FlushStandardOutput();
+    brisolt::ReleaseAfterExit(std::move(replacedOutput));
     return status;
   } catch (const brisolt::ConversionError& error) {
     return Fail(Shown(error));

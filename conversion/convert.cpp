@@ -128,8 +128,9 @@ class RunWatch {
 };
 
 // converting: the name of the file being read, else the output's.
-void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
-                 const std::function<void()>& beforeOutputInPlace, std::string_view& converting) {
+Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
+                       ConvertObserver* observer, const std::function<void()>& beforeOutputInPlace,
+                       std::string_view& converting) {
   if (views.outputName.empty()) throw ConversionError("No output file name given");
   const std::string outputPath = PathIn(workingDirectory, views.outputName);
   const std::uint64_t bytesTotal = SurveyInputs(views, workingDirectory, outputPath);
@@ -197,18 +198,18 @@ void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertO
   // A cancel that comes while the output is finished still leaves the earlier one in place.
   if (observer && observer->CancelRequested()) throw ConversionError(kCancelledMessage);
   if (beforeOutputInPlace) beforeOutputInPlace();
-  output.Commit();
+  return output.Commit();
 }
 
 }  // namespace
 
 // Memory that runs out, or a thread that cannot be started, ends the run like any failure:
 // by then everything the run held is released, the earlier output left as it was.
-void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
-             const std::function<void()>& beforeOutputInPlace) {
+Descriptor Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
+                   const std::function<void()>& beforeOutputInPlace) {
   std::string_view converting = views.outputName;
   try {
-    ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+    return ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
   } catch (const RecordPipeline::ShortOfMemory& error) {
     // The worker's lines may be of a file before the one being read.
     throw NotEnoughMemory(error.file.empty() ? converting : error.file);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "conversion/background_release.h"
 #include "conversion/convert.h"
 #include "conversion/file_system.h"
 #include "conversion/io_error.h"
@@ -52,7 +53,8 @@ void ConvertJob::Observer::Waiting(const std::string& why) {
 // No exception leaves the thread: the window shows the failure in its error box.
 void ConvertJob::Run() noexcept {
   try {
-    Convert(views_, directory_, &observer_);
+    // The window answers while the file that the output replaced is freed.
+    ReleaseInBackground(Convert(views_, directory_, &observer_));
   } catch (const ConversionError& error) {
     failure_ = error;
   } catch (const std::bad_alloc&) {

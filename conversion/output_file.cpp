@@ -65,11 +65,13 @@ void OutputFile::Finish() {
   way_->Finish();
 }
 
-void OutputFile::Commit() {
-  if (!way_) return;
+Descriptor OutputFile::Commit() {
+  if (!way_) return {};
   Finish();
   way_->Commit();
+  Descriptor replaced = way_->TakeReplaced();
   way_.reset();
+  return replaced;
 }
 
 }  // namespace brisolt

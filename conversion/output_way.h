@@ -37,6 +37,9 @@ class OutputWay {
   // not a file of its own.
   virtual Descriptor OpenForReadingBack() const { return {}; }
   virtual void Commit() = 0;
+  // After Commit: the file the output replaced, still held, so that the system frees its room
+  // only when the caller lets it go; an invalid one where nothing was replaced or held.
+  virtual Descriptor TakeReplaced() { return {}; }
 };
 
 // The way of writing to path that fits what is there. name is how messages call the output,

@@ -12,9 +12,9 @@
 #include <memory>
 #include <random>
 
+#include "conversion/convert_observer.h"
 #include "conversion/descriptor.h"
 #include "conversion/io_error.h"
-#include "conversion/convert_observer.h"
 #include "conversion/output_way.h"
 #include "conversion/posix/early_sync.h"
 #include "conversion/posix/extended_attributes.h"
@@ -205,6 +205,7 @@ class NewFile : public PosixWay {
   }
 
   void Commit() override {
+    HoldReplaced();
     if (!temporaryName_.empty()) {
       if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(), base_.c_str()) !=
           0) {
@@ -218,7 +219,19 @@ class NewFile : public PosixWay {
     (void)late;  // asked for before the link, with nothing written since
   }
 
+  Descriptor TakeReplaced() override { return std::move(replaced_); }
+
  private:
+  // Freeing a file's blocks can take long (a disk that discards them as they are freed takes
+  // about half a millisecond a megabyte): held across the rename, the old file is freed when
+  // the caller lets it go, not inside the rename. A handle of no access needs no right to read.
+  void HoldReplaced() {
+    if (replaces_) {
+      replaced_ =
+          Descriptor(::openat(directory_.get(), base_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+  }
+
   void RemoveTemporary() {
     if (!temporaryName_.empty()) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
   }
@@ -275,6 +288,7 @@ class NewFile : public PosixWay {
   std::string temporaryName_;  // empty for an unnamed file
   bool replaces_;
   std::unique_ptr<EarlySync> earlySync_;  // while a replacing output is written
+  Descriptor replaced_;                   // the file replaced, from just before the rename
 };
 
 // An existing file in a directory that does not let us replace it: the results wait in an
