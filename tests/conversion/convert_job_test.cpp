@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,34 @@ TEST_F(ConvertJobTest, ConvertsTheGivenViewsOnItsOwnThreadAndTellsOnce) {
   EXPECT_EQ(views_.statusText, "Errors in 1 files");
   EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
   EXPECT_EQ(job.Progress().filesTotal, 2u);
+}
+
+// How many of this process's open files are the one at path, removed.
+int HeldRemoved(const std::string& path) {
+  int held = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == path + " (deleted)")
+      ++held;
+  }
+  return held;
+}
+
+// The output that a job replaced is let go after the job has told its end, not kept.
+TEST_F(ConvertJobTest, TheReplacedOutputIsLetGoOnceTheJobHasEnded) {
+  dir_.Write("output.txt", "old results");
+  ConvertJob job(views_, dir_.path(), end_.Callback());
+  job.Start();
+  job.Wait();
+  ASSERT_FALSE(job.failure().has_value());
+  EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
+  const std::string replaced = dir_.PathOf("output.txt");
+  for (int wait = 0; wait < 100 && HeldRemoved(replaced) > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(HeldRemoved(replaced), 0);
 }
 
 TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
