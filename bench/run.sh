@@ -6,12 +6,15 @@
 # the figures are medians over the rounds. Each run writes a file that did not exist before
 # (but for the replacing case), after the disk has taken in everything written until then,
 # so that no tool pays for another's write-back.
+# Then, where the window's bench is built beside BRISOLT_CONVERT, the window's two figures
+# from bench/ui_convert.sh --large (BENCH_WINDOW=0 leaves them out).
 # Usage: bench/run.sh [BRISOLT_CONVERT]   (rounds: BENCH_ROUNDS, default 7, at least 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" mawk gawk time
 convert=${1:-$root/build/brisolt-convert}
 [ -x "$convert" ] || { echo "build brisolt-convert first (scripts/build.sh)" >&2; exit 1; }
+convert=$(realpath "$convert")  # the bench runs it from its scratch folder
 rounds=${BENCH_ROUNDS:-7}
 [ "$rounds" -ge 7 ] || { echo "BENCH_ROUNDS must be at least 7" >&2; exit 1; }
 export LC_ALL=C
@@ -141,3 +144,14 @@ awk -v a="$m1" -v b="$m4" 'BEGIN {
   ok = a / 1024 < 32 && b / 1024 < 32 && (b - a) / 1024 <= 4
   printf "brisolt-convert peak memory: %.1f MB on 1,000,000 lines, %.1f MB on 4,000,000 lines (%+.1f MB)  (target: under 32 MB, at most 4 MB more)  %s\n",
     a / 1024, b / 1024, (b - a) / 1024, ok ? "met" : "NOT MET" }'
+
+build=$(dirname "$convert")
+if [ "${BENCH_WINDOW:-1}" = 0 ]; then
+  echo "The window's figures: left out (BENCH_WINDOW=0)"
+elif [ -x "$build/ui/ui_convert_bench" ]; then
+  echo "The window's figures (bench/ui_convert.sh --large):"
+  bash "$root/bench/ui_convert.sh" --large "$build" | grep -e ' x  (target' -e 'bytes a result line' \
+    -e '^results pane'
+else
+  echo "The window's figures: not measured ($build/ui/ui_convert_bench is not built)"
+fi
