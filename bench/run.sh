@@ -149,9 +149,13 @@ build=$(dirname "$convert")
 if [ "${BENCH_WINDOW:-1}" = 0 ]; then
   echo "The window's figures: left out (BENCH_WINDOW=0)"
 elif [ -x "$build/ui/ui_convert_bench" ]; then
+  # Its rounds are its own (11 unless BENCH_ROUNDS says): a window run swings more than a
+  # converter's: with 7 rounds the ratio of their medians came out 1.25 x and 1.37 x here,
+  # with 15 rounds 1.01 x.
   echo "The window's figures (bench/ui_convert.sh --large):"
-  bash "$root/bench/ui_convert.sh" --large "$build" | grep -e ' x  (target' -e 'bytes a result line' \
-    -e '^results pane'
+  bash "$root/bench/ui_convert.sh" --large "$build" >"$scratch/window.txt" 2>&1 ||
+    { cat "$scratch/window.txt" >&2; exit 1; }
+  grep -e '^brisolt-convert, whole' -e '^window Convert' -e '^results pane' -e '^window peak memory' "$scratch/window.txt"
 else
   echo "The window's figures: not measured ($build/ui/ui_convert_bench is not built)"
 fi

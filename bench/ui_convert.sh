@@ -6,7 +6,7 @@
 # (about 43 million result lines) into a regular file in the window and prints its peak
 # memory above its start per result line.
 # Uses the display if there is one, else a virtual X server (xvfb-run).
-# Usage: bench/ui_convert.sh [--large] [BUILD_DIR]   (default: build; rounds: BENCH_ROUNDS, 5)
+# Usage: bench/ui_convert.sh [--large] [BUILD_DIR]   (default: build; rounds: BENCH_ROUNDS, 11)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 large=${BENCH_LARGE:-0}
@@ -24,7 +24,7 @@ convert=$build/brisolt-convert
 for program in "$window" "$convert"; do
   [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
 done
-rounds=${BENCH_ROUNDS:-5}
+rounds=${BENCH_ROUNDS:-11}
 export LC_ALL=C.UTF-8
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-ui-bench.XXXXXX")
