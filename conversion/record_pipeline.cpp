@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
-#include "conversion/record_line_ends.h"
 #include "conversion/output_file.h"
 #include "conversion/record.h"
+#include "conversion/record_line_ends.h"
 #include "conversion/results_list.h"
 
 namespace brisolt {
@@ -41,22 +42,26 @@ unsigned ThreadsRunning() {
   return running;
 }
 
-// A second thread pays only where a core is free to run it when the run starts: on a core
-// that another program keeps busy, the worker would wait for its turn while it holds the
-// lines the run needs next. BRISOLT_PIPELINE=0 keeps the run on one thread, to measure what
-// the worker brings; BRISOLT_PIPELINE=1 takes the worker wherever there are two cores.
-bool UseWorker() {
+// A worker pays only where a core is free to run it when the run starts: on a core that
+// another program keeps busy, it would wait for its turn while it holds the lines the run
+// needs next. A second worker where three cores are free, for the two and the thread that
+// writes the output. BRISOLT_PIPELINE=0 keeps the run on one thread, to measure what the
+// workers bring; BRISOLT_PIPELINE=1 and =2 take one worker or two wherever there are two
+// cores.
+unsigned WorkersToUse() {
   const char* setting = std::getenv("BRISOLT_PIPELINE");
-  if (setting != nullptr && std::strcmp(setting, "0") == 0) return false;
+  if (setting != nullptr && std::strcmp(setting, "0") == 0) return 0;
   const unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2) return false;
-  if (setting != nullptr && *setting != '\0') return true;
+  if (cores < 2) return 0;
+  if (setting != nullptr && std::strcmp(setting, "2") == 0) return 2;
+  if (setting != nullptr && *setting != '\0') return 1;
   // A thread that has just woken (the shell that started the run, the disk's flush after a
   // sync) runs for a moment only; a program that keeps a core busy still runs a moment later.
   for (int look = 0;; ++look) {
     const unsigned running = ThreadsRunning();
-    if (running == 0 || running < cores) return true;
-    if (look == 1) return false;
+    if (running == 0) return 1;
+    if (running < cores) return cores - running >= 3 ? 2 : 1;
+    if (look == 1) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
@@ -96,23 +101,32 @@ RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
   queued_.reserve(kBatchesQueued);
   spare_.reserve(kBatchesAtMost);
   alternate_ = AlternateBatches();
-  if (UseWorker()) worker_ = std::thread(&RecordPipeline::Run, this);
+  const unsigned workers = WorkersToUse();
+  workers_.reserve(workers);  // so that only a thread's start can fail below
+  for (unsigned started = 0; started < workers; ++started) {
+    try {
+      workers_.emplace_back(&RecordPipeline::Run, this);
+    } catch (const std::system_error&) {
+      if (workers_.empty()) throw;
+      break;  // one worker is enough to go on with
+    }
+  }
 }
 
 RecordPipeline::~RecordPipeline() {
-  if (!worker_.joinable()) return;
+  if (!Pipelined()) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  worker_.join();
+  for (std::thread& worker : workers_) worker.join();
 }
 
 void RecordPipeline::Add(std::string_view record, bool always) {
   if (record.size() > kBatchBytes) return AddLong(record, always);
   Batch& batch = *filling_;
-  if (!worker_.joinable()) {
+  if (!Pipelined()) {
     // On one thread the batch only lends its bytes, so that the line has some after it to
     // read, as the worker's lines do.
     if (!record.empty()) std::memcpy(&batch.bytes[0], record.data(), record.size());
@@ -155,8 +169,9 @@ std::string_view RecordPipeline::Batch::FileAt(std::size_t FileStart::*field,
 }
 
 void RecordPipeline::AddLines(std::string_view lines) {
-  static_assert(kReadablePastLines >= kBatchPadding, "the lines have a batch line's bytes after them");
-  if (!worker_.joinable()) return PutLines(lines, kReadablePastLines);
+  static_assert(kReadablePastLines >= kBatchPadding,
+                "the lines have a batch line's bytes after them");
+  if (!Pipelined()) return PutLines(lines, kReadablePastLines);
   while (lines.size() > kBatchBytes) {
     // A batch's worth at a time, cut after a line end; a first line longer than a batch goes
     // on its own.
@@ -206,7 +221,7 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
       throw LineTooLarge();
     }
     // Out before the batches that follow deliver theirs.
-    if (worker_.joinable()) WriteOutBlock();
+    if (Pipelined()) WriteOutBlock();
     return;
   }
   if (!always && CountMissingValues(record) >= 2) return;
@@ -268,7 +283,8 @@ void RecordPipeline::ReshapeInto(Batch& batch) {
       }
     }
   } catch (const std::bad_alloc&) {
-    batch.failure = std::make_exception_ptr(ShortOfMemory(batch.FileAt(&Batch::FileStart::line, k)));
+    batch.failure =
+        std::make_exception_ptr(ShortOfMemory(batch.FileAt(&Batch::FileStart::line, k)));
   } catch (...) {
     batch.failure = std::current_exception();
   }
@@ -362,8 +378,7 @@ RecordPipeline::Batch* RecordPipeline::OldestForWorker() const {
 
 // Called with the lock held: reshapes the batch on this thread, outside the lock, then
 // delivers what is reshaped in order.
-void RecordPipeline::ReshapeHere(std::unique_lock<std::mutex>& lock, Batch& batch,
-                                 bool byWorker) {
+void RecordPipeline::ReshapeHere(std::unique_lock<std::mutex>& lock, Batch& batch, bool byWorker) {
   batch.state = Batch::State::Held;
   ++(byWorker ? counts_.byWorker : counts_.byReader);
   lock.unlock();
@@ -413,7 +428,7 @@ void RecordPipeline::WaitUntilReshaped() {
 }
 
 void RecordPipeline::Wait() {
-  if (!worker_.joinable()) return;
+  if (!Pipelined()) return;
   if (!filling_->lines.empty()) HandOver();
   WaitUntilReshaped();
 }
@@ -425,7 +440,7 @@ void RecordPipeline::Finish() {
 }
 
 void RecordPipeline::Abandon() {
-  if (!worker_.joinable()) return WriteOutBlock();
+  if (!Pipelined()) return WriteOutBlock();
   WaitUntilReshaped();
   // The lines still in the batch being filled were added before the caller's failure, so
   // they belong in the results as a one-thread run would have put them there.
@@ -455,9 +470,11 @@ void RecordPipeline::Report() const {
   if (path == nullptr || *path == '\0') return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (std::FILE* file = std::fopen(path, "a")) {
-    std::fprintf(file, "threads %d, batches by the worker %llu, by the reading thread %llu, "
-                       "reading thread waited %llu times, %.4f s\n",
-                 worker_.joinable() ? 2 : 1, static_cast<unsigned long long>(counts_.byWorker),
+    std::fprintf(file,
+                 "threads %d, batches by the worker %llu, by the reading thread %llu, "
+                 "reading thread waited %llu times, %.4f s\n",
+                 static_cast<int>(workers_.size()) + 1,
+                 static_cast<unsigned long long>(counts_.byWorker),
                  static_cast<unsigned long long>(counts_.byReader),
                  static_cast<unsigned long long>(counts_.readerWaits), counts_.readerWaitSeconds);
     std::fclose(file);

@@ -27,12 +27,12 @@ struct PipelineCounts {
 
 // The record lines of a run, reshaped into the results list and the output file in the
 // order they are added. On a machine with a core free when the run starts, a worker thread
-// reshapes while the caller reads on; lines go to it in batches through a short queue, so
-// memory stays flat. Each batch is reshaped into an output block of its own, and the blocks
-// go to the results and the output in the order of their batches: a caller that would wait
-// for the worker reshapes a batch that no thread holds, beside the worker, so that a worker
-// waiting for a core holds the run up only by the batch it holds.
-// Finish and Abandon wait for every line added.
+// (two, where three cores are free) reshapes while the caller reads on; lines go to it in
+// batches through a short queue, so memory stays flat. Each batch is reshaped into an output block
+// of its own, and the blocks go to the results and the output in the order of their batches: a
+// caller that would wait for the worker reshapes a batch that no thread holds, beside the worker,
+// so that a worker waiting for a core holds the run up only by the batch it holds. Finish and
+// Abandon wait for every line added.
 class RecordPipeline {
  public:
   // Thrown by Add in place of std::bad_alloc when a line longer than a batch cannot be held
@@ -45,7 +45,7 @@ class RecordPipeline {
     std::string_view file;
   };
 
-  // Throws std::bad_alloc, or std::system_error when the worker cannot be started.
+  // Throws std::bad_alloc, or std::system_error when no worker can be started.
   RecordPipeline(ResultsList& results, OutputFile& output);
   ~RecordPipeline();  // waits for the lines already added
   RecordPipeline(const RecordPipeline&) = delete;
@@ -89,7 +89,7 @@ class RecordPipeline {
       files.clear();
     }
     std::string bytes;
-    std::size_t used = 0;  // how much of bytes the lines fill
+    std::size_t used = 0;      // how much of bytes the lines fill
     std::uint64_t number = 0;  // its place in the run, counted as batches are queued
     // A record line, or with several set the lines that AddLines took.
     struct Line {
@@ -138,6 +138,7 @@ class RecordPipeline {
   void Wait();
   void Run();
   void Report() const;
+  bool Pipelined() const { return !workers_.empty(); }
 
   // What the two threads change line by line stands in cache lines of its own, so that
   // neither thread's writes take the line that the other reads from under it.
@@ -148,7 +149,7 @@ class RecordPipeline {
   alignas(kCacheLine) std::string block_;  // result lines for the output, made by the worker
   std::size_t used_ = 0;                   // how much of block_ they fill
   alignas(kCacheLine) std::unique_ptr<Batch> filling_;
-  std::string_view file_;    // where the lines added come from
+  std::string_view file_;   // where the lines added come from
   bool fileNoted_ = false;  // in filling_
 
   alignas(kCacheLine) mutable std::mutex mutex_;
@@ -162,7 +163,7 @@ class RecordPipeline {
   std::uint64_t queuedCount_ = 0;
   PipelineCounts counts_;
   std::exception_ptr failure_;
-  std::thread worker_;  // last, so that it starts with everything above in place
+  std::vector<std::thread> workers_;  // last, so that they start with everything above in place
 };
 
 }  // namespace brisolt

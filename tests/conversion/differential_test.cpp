@@ -263,9 +263,10 @@ TEST(DifferentialTest, RunsAgreeWithTheRulesByteForByte) {
       }
       const RunOutcome expected = RuleRun(files);
 
-      // Round by round with the worker, on one thread, and with the reading thread helping.
-      static const char* kPipelines[] = {"1", "0", "alternate"};
-      ::setenv("BRISOLT_PIPELINE", kPipelines[round % 3], 1);
+      // Round by round with one worker and two, on one thread, and with the reading thread
+      // helping.
+      static const char* kPipelines[] = {"1", "0", "alternate", "2"};
+      ::setenv("BRISOLT_PIPELINE", kPipelines[round % 4], 1);
       MainViews views;
       ShowFiles(views, dir.path());
       Convert(views, dir.path());

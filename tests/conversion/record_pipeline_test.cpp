@@ -15,7 +15,7 @@
 namespace brisolt {
 namespace {
 
-// Runs each test with the worker thread, without it (BRISOLT_PIPELINE=0), and with the
+// Runs each test with one worker thread and two, without one (BRISOLT_PIPELINE=0), and with the
 // reading thread reshaping every second batch itself as it does when the worker is late.
 class PipelineTest : public testing::ConversionFixture,
                      public ::testing::WithParamInterface<const char*> {
@@ -128,10 +128,11 @@ TEST_P(PipelineTest, LinesAddedTogetherComeOutLikeLinesAddedOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorker, PipelineTest,
-                         ::testing::Values("", "1", "0", "alternate"), [](const auto& param) {
+                         ::testing::Values("", "1", "2", "0", "alternate"), [](const auto& param) {
                            const std::string setting = param.param;
                            if (setting.empty()) return std::string("AsTheMachineAllows");
                            if (setting == "1") return std::string("Worker");
+                           if (setting == "2") return std::string("TwoWorkers");
                            return setting == "0" ? std::string("OneThread")
                                                  : std::string("ReaderHelps");
                          });
