@@ -6,9 +6,11 @@ package_packages=("${build_packages[@]}" dpkg-dev)
 # The Windows programs: cross-built with mingw-w64 and GoogleTest's sources, tested under wine
 # (64-bit only), packed as a zip and an MSI (wixl); the tests make large inputs with mawk,
 # make a folder immutable with chattr and look into the zip with unzip; the window runs on
-# Xvfb with openbox, driven by xdotool once xprop sees the window manager.
+# Xvfb with openbox, driven by xdotool once xprop sees the window manager; wine draws its
+# text in Liberation Sans, of the Windows fonts' measures (without it, in the wider DejaVu Sans,
+# "output.txt" is cut short in its box).
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unzip mawk e2fsprogs
-  xvfb openbox xdotool x11-utils)
+  xvfb openbox xdotool x11-utils fonts-liberation)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the
 # clipboard test (xclip reads what the window copied); the late
