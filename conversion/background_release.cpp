@@ -1,6 +1,5 @@
 #include "conversion/background_release.h"
 
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -11,8 +10,9 @@ void ReleaseInBackground(Descriptor file) {
   try {
     // The thread lets the file go as it ends, with the function that holds it.
     std::thread([held = std::move(file)] {}).detach();
-  } catch (const std::system_error&) {
-    // The function that held it is gone with the failed start, and the file with it.
+  } catch (...) {
+    // No thread or no memory for one: the function that held the file is gone with the failed
+    // start, and the file let go with it. The output is in place all the same.
   }
 }
 

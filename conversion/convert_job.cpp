@@ -24,7 +24,7 @@ ConvertJob::~ConvertJob() {
 void ConvertJob::Start() {
   try {
     thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     // No thread to be had: the run fails as any run that lacks memory does.
     failure_ = NotEnoughMemory(views_.outputName);
     if (finished_) finished_();

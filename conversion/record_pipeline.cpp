@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
+#include <exception>
 
 #include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
@@ -106,9 +106,11 @@ RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
   for (unsigned started = 0; started < workers; ++started) {
     try {
       workers_.emplace_back(&RecordPipeline::Run, this);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+      // No thread or no memory for it: one worker is enough to go on with, and a worker
+      // running must not be left behind by a constructor that throws.
       if (workers_.empty()) throw;
-      break;  // one worker is enough to go on with
+      break;
     }
   }
 }
