@@ -434,8 +434,6 @@ aqd_output_warns() {
   done
 }
 
-# The earlier output's room goes back to the disk after the run has answered: a process of its
-# own holds the replaced file, and none of the caller's files, until the system has freed it.
 opened_by_holder() {  # opened_by_holder PID HELD: what it has open besides HELD and pipes
   local fd target
   for fd in /proc/"$1"/fd/*; do
@@ -444,17 +442,26 @@ opened_by_holder() {  # opened_by_holder PID HELD: what it has open besides HELD
   done
 }
 
+# The earlier output's room goes back to the disk after the run has answered: a process of its
+# own holds the replaced file, and none of the caller's files, until the system has freed it.
 replaced_output_let_go_after_exit() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
-  # On disk, and large enough that freeing it takes a while where freed blocks are discarded.
+  # On disk, and large enough that freeing it takes a while where freed blocks are discarded:
+  # how long, a file of the same size shows first.
   head -c 200000000 /dev/zero >"$work/d/output.txt"
-  sync "$work/d/output.txt"
-  # The run and the process it leaves carry a mark of this test in their environment. Into
-  # files, not a pipe: the shell then waits for the run alone, not for what it leaves.
+  cp "$work/d/output.txt" "$work/same_size"
+  sync "$work/d/output.txt" "$work/same_size"
+  local start=$EPOCHREALTIME
+  rm "$work/same_size"
+  local freeing_ms
+  freeing_ms=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')
+  # The run and the process it leaves carry a mark of this test in their environment. The
+  # report goes through a pipe, which the shell reads to its end: a holder that kept it would
+  # hold the shell until the file is freed, and be gone by the first look below.
   local mark="BRISOLT_TEST_RUN=$work"
-  env "$mark" "$convert" "$work/d" </dev/null >"$work/stdout" 2>&1
-  check "status" 0 "$?"
+  env "$mark" "$convert" "$work/d" </dev/null 2>&1 | cat >"$work/stdout"
+  check "status" 0 "${PIPESTATUS[0]}"
   check "report" $'1 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
   check "output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
   check "nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
@@ -474,7 +481,9 @@ replaced_output_let_go_after_exit() {
     sleep 0.1
   done
   check "the replaced file let go" "" "$holders"
-  echo "the holder seen after the run: $seen"
+  echo "freeing 200 MB here takes $freeing_ms ms; the holder seen after the run: $seen"
+  # Where freeing takes that long, the run has ended well before the file is freed.
+  [ "$freeing_ms" -lt 50 ] || check "the holder seen after the run" yes "$seen"
 }
 
 # A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.
