@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "conversion/file_system.h"
 #include "conversion/line_end.h"
@@ -50,7 +52,11 @@ void ReadBackLines::Append(std::size_t i, std::string_view line) {
   const std::size_t size = line.size();
   if (i % kLinesPerStart == 0) {
     const std::size_t n = i / kLinesPerStart;
-    if (n % kStartsChunk == 0) starts_.emplace_back(new std::uint64_t[kStartsChunk]);
+    if (n % kStartsChunk == 0) {
+      // Owned before the list grows, so that a list that cannot grow does not lose it.
+      std::unique_ptr<std::uint64_t[]> chunk(new std::uint64_t[kStartsChunk]);
+      starts_.push_back(std::move(chunk));
+    }
     starts_.back()[n % kStartsChunk] = fileEnd_;
   }
   if (size >= kLongLine) longLines_.push_back({i, fileEnd_, size});
