@@ -140,8 +140,8 @@ class RecordPipeline {
   void Report() const;
   bool Pipelined() const { return !workers_.empty(); }
 
-  // What the two threads change line by line stands in cache lines of its own, so that
-  // neither thread's writes take the line that the other reads from under it.
+  // What the reading thread and the workers change line by line stands in cache lines of its
+  // own, so that no thread's writes take the line that another reads from under it.
   static constexpr std::size_t kCacheLine = 64;
 
   ResultsList& results_;
