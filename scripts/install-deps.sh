@@ -18,5 +18,8 @@ else
   echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
   exit 1
 fi
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold the package manager's lock: wait for it as long as CI allows a run.
+wait_for_lock=(-o DPkg::Lock::Timeout=1800)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}"
