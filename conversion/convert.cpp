@@ -3,7 +3,6 @@
 #include <chrono>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "conversion/conversion_error.h"
 #include "conversion/file_system.h"
@@ -203,8 +202,9 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
 
 }  // namespace
 
-// Memory that runs out, or a thread that cannot be started, ends the run like any failure:
-// by then everything the run held is released, the earlier output left as it was.
+// Memory that runs out ends the run like any failure: by then everything the run held is
+// released, the earlier output left as it was. A thread that cannot be started is no lack of
+// memory: the run goes on with fewer.
 Descriptor Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
                    const std::function<void()>& beforeOutputInPlace) {
   std::string_view converting = views.outputName;
@@ -214,9 +214,6 @@ Descriptor Convert(MainViews& views, const std::string& workingDirectory, Conver
     // The worker's lines may be of a file before the one being read.
     throw NotEnoughMemory(error.file.empty() ? converting : error.file);
   } catch (const std::bad_alloc&) {
-    throw NotEnoughMemory(converting);
-  } catch (const std::system_error& error) {
-    if (error.code() != std::errc::resource_unavailable_try_again) throw;
     throw NotEnoughMemory(converting);
   }
 }

@@ -24,8 +24,12 @@ ConvertJob::~ConvertJob() {
 void ConvertJob::Start() {
   try {
     thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): the run goes on here, and the window waits
+    // for it.
+    Run();
   } catch (const std::exception&) {
-    // No thread to be had: the run fails as any run that lacks memory does.
+    // No memory for a thread: the run fails as any run that lacks memory does.
     failure_ = NotEnoughMemory(views_.outputName);
     if (finished_) finished_();
   }
