@@ -71,8 +71,10 @@ void ConvertJob::Run() noexcept {
     // A cancelled run leaves the output as it was: there, or never made.
     const std::string& name = views_.outputName;
     FileInfo output;
-    const bool kept =
-        !name.empty() && !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output);
+    const bool kept = !name.empty() &&
+                      (views_.listedFolder.valid()
+                           ? !LookAt(views_.listedFolder, name, output)
+                           : !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output));
     views_.statusText = kept ? "Cancelled, old output kept" : "Cancelled, no output written";
   }
   if (finished_) finished_();
