@@ -134,10 +134,10 @@ installed_package_claims_aqd_files() {
   fi
   # A copy installed before the test is replaced by this one and stays; otherwise it goes.
   if ! dpkg-query -W -f='${Status}' brisolt 2>/dev/null | grep -q 'ok installed'; then
-    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brisolt >/dev/null; rm -rf "$work"' EXIT
+    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=1800 brisolt >/dev/null; rm -rf "$work"' EXIT
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1
+    -o DPkg::Lock::Timeout=1800 "$deb" >"$work/apt.log" 2>&1
   local status=$?
   check "apt-get install of the package" 0 "$status"
   [ "$status" -eq 0 ] || cat "$work/apt.log"
