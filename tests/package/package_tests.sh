@@ -167,7 +167,7 @@ man_pages_render() {
 
 # On a file system without unnamed files (a FUSE passthrough) the output is a named file while
 # the run goes: the name that a run killed then leaves is the one that the man page's FILES
-# and the README give.
+# and docs/output-safety.md give.
 man_page_names_the_temporary_file() {
   local fs=$build/tests/fuse_fs/passthrough_fs
   if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ ! -x "$fs" ]; then
@@ -196,7 +196,8 @@ man_page_names_the_temporary_file() {
     sed -n '/^FILES/,/^EXAMPLES/p')
   grep -qF -- "$pattern" <<<"$files" ||
     check "brisolt-convert.1 FILES names $pattern" "$pattern" "$(grep -F .tmp <<<"$files")"
-  grep -qF -- "\`$pattern\`" "$source/README.md" || check "README names $pattern" yes no
+  grep -qF -- "\`$pattern\`" "$source/docs/output-safety.md" ||
+    check "docs/output-safety.md names $pattern" yes no
 }
 
 # The option names and exit statuses of --help and of the man page are the same.
