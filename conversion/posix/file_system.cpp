@@ -41,8 +41,12 @@ const Folder& WorkingDirectory() {
 
 }  // namespace
 
+// Opened to be read, for its listing; a folder that may be entered but not read still has its
+// files reached through it.
 OsError OpenFolder(const std::string& path, Folder& folder) {
-  const int fd = OpenAtAnyLength(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenAtAnyLength(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES)
+    fd = OpenAtAnyLength(AT_FDCWD, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return OsError::Last();
   folder.handle_ = Descriptor(fd);
   folder.path_ = path;
