@@ -30,18 +30,6 @@ namespace {
 // The block that the results are copied in where the kernel does not copy them itself.
 constexpr std::size_t kCopyBlockSize = 1024 * 1024;
 
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The name that links lead to, taken from folder, so that the file is made or replaced there
 // and the links stay links.
 std::string FollowLinks(int folder, std::string path) {
@@ -54,7 +42,7 @@ std::string FollowLinks(int folder, std::string path) {
     const ssize_t length = ::readlinkat(folder, path.c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return path;
     std::string next(target, static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+    path = JoinPath(FolderOfPath(path), next);
   }
   return path;
 }
@@ -514,11 +502,11 @@ std::unique_ptr<OutputWay> OpenOutputWay(const Folder& base, const std::string& 
 
   // Through links to the file itself, which is replaced while the links stay links.
   const std::string target = FollowLinks(from, path);
-  const std::string folder = DirectoryOf(target);
-  const std::string file = BaseNameOf(target);
+  const std::string folder = FolderOfPath(target);
+  const std::string file = NameOfPath(target);
   // Messages name the folder by its full path.
   const std::string shownFolder =
-      base.valid() && !IsAbsolutePath(folder) ? base.path() + "/" + folder : folder;
+      base.valid() ? JoinPath(base.path(), folder) : folder;
   Descriptor directory(OpenAtAnyLength(from, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) {
     const int error = errno;
@@ -549,10 +537,9 @@ std::unique_ptr<OutputWay> OpenOutputWay(const Folder& base, const std::string& 
   // The replaced file's attributes are read by a path through the folder held, where /proc
   // shows it: the folder's own path may be longer than one call takes.
   const std::string proc = ProcPathOf(directory.get());
-  const std::string attributesPath = ::access(proc.c_str(), F_OK) == 0 ? proc + "/" + file
-                                     : base.valid() && !IsAbsolutePath(target)
-                                         ? base.path() + "/" + target
-                                         : target;
+  const std::string attributesPath = ::access(proc.c_str(), F_OK) == 0 ? JoinPath(proc, file)
+                                     : base.valid() ? JoinPath(base.path(), target)
+                                                    : target;
   return std::make_unique<NewFile>(name, std::move(directory), std::move(made), file,
                                    attributesPath, std::move(temporaryName),
                                    exists ? &info : nullptr);

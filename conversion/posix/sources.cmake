@@ -9,6 +9,7 @@ set(platform_sources
   posix/os_error.cpp
   posix/output_ways.cpp
   posix/own_descriptors.cpp
+  posix/paths.cpp
   posix/standard_streams.cpp
   posix/write_all.cpp
 )

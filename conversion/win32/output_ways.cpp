@@ -411,7 +411,7 @@ std::unique_ptr<OutputWay> OpenOutputWay(const Folder& base, const std::string& 
                                          const std::string& name, const OutputWaits& waits) {
   // Opened by path: a name in the folder held is joined to the folder's own.
   const std::wstring full =
-      SystemPath(base.valid() && !IsAbsolutePath(path) ? base.path() + "\\" + path : path);
+      SystemPath(base.valid() ? JoinPath(base.path(), path) : path);
   if (IsDevicePath(full)) return std::make_unique<Direct>(name, full);
   const DWORD attributes = ::GetFileAttributesW(full.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;

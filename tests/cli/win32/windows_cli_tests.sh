@@ -161,6 +161,40 @@ aqd_output_warns() {
   check "in another folder: no warning" "" "$err"
 }
 
+# A folder and an output in the system's own forms ("\\?\", "\\.\"), an output in a drive's
+# current folder ("Z:name") and one spelt with forward slashes: each is listed, converted and
+# written where it leads, with the same bytes.
+path_forms() {
+  cp -r "$examples" "$work/uni"
+  mkdir "$work/e"
+  local folder outputs form
+  folder=$(windows_path "$work/uni")
+  outputs=$(windows_path "$work/e")
+  run "$folder"
+  check "plain folder: status" 1 "$status"
+  mv "$work/uni/output.txt" "$work/expected"
+  for form in '\\?\' '\\.\'; do
+    run "$form$folder"
+    check "$form folder: status" 1 "$status"
+    check "$form folder: report" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' "$out"
+    check "$form folder: stderr" "" "$err"
+    check "$form folder: output" "$(od -c <"$work/expected")" "$(od -c <"$work/uni/output.txt")"
+    rm -f "$work/uni/output.txt"
+    run -o "$form$outputs\\o1.txt" "$folder"
+    check "-o $form: status and stderr" "1 " "$status $err"
+    check "-o $form: output" "$(od -c <"$work/expected")" "$(od -c <"$work/e/o1.txt")"
+    rm -f "$work/e/o1.txt"
+  done
+  (cd "$work/e" && run -o Z:o2.txt "$folder" && declare -p status err >"$work/vars")
+  source "$work/vars"
+  check "-o Z:name: status and stderr" "1 " "$status $err"
+  run -o "${outputs//\\//}/o3.txt" "$folder"
+  check "-o with forward slashes: status and stderr" "1 " "$status $err"
+  check "the outputs where they lead, nothing else" "o2.txt o3.txt" "$(listing "$work/e")"
+  check "in the folder converted, no output" "AB01.aqd EF04.aqd README.md XY03.aqd cd02.aqd" \
+    "$(listing "$work/uni")"
+}
+
 # The system's own "*.aqd" matches these through their short names (X~1.AQD).
 short_name_trap() {
   mkdir "$work/d"

@@ -189,6 +189,31 @@ check "Convert enabled again after the cancel" "yes" "$(field 'Button1 enabled')
 keys ctrl+q
 ended_with "Ctrl+Q ends with status 0" 0
 
+# The same cancel with an absolute output name, of a file outside the folder: its status
+# finds the old output where the name leads.
+printf 'the old output\r\n' >"$work/abs_out.txt"
+launch_window "$work" "$(winepath -w "$work/big")"
+wait_for 'Memo1: 10 ".aqd" files'
+keys shift+Tab shift+Tab shift+Tab End
+shown=$(dump)
+check "an absolute output name: the output name focused" "Edit1" "$(field Focus)"
+keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+  BackSpace
+xdotool type --delay 20 "$(winepath -w "$work/abs_out.txt")"
+keys Tab Tab Tab Return
+progress=$(window_named Brisolt)
+check "an absolute output name: the progress window" "yes" "$([ -n "$progress" ] && echo yes)"
+if [ -n "$progress" ]; then
+  xdotool windowactivate --sync "$progress" 2>/dev/null
+  wait_for "Progress Cancel enabled: yes"
+  keys Escape
+  wait_for "Label1: Cancelled, old output kept"
+fi
+check "an absolute output name: the old output as it was" "yes" \
+  "$(printf 'the old output\r\n' | cmp -s - "$work/abs_out.txt" && echo yes)"
+keys ctrl+q
+ended_with "Ctrl+Q after the cancel with an absolute name: status 0" 0
+
 # A file given means its folder; a folder that cannot be entered is refused in the error box.
 launch_window "$work" "$(winepath -w "$work/data/AB01.aqd")"
 wait_for 'Memo1: 4 ".aqd" files'
