@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes);
+  // How many bytes Write was given.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
 
   // A new handle open for reading on the file being written, for the caller to read the
   // results back from; an invalid one where the output is not a file of its own here (a
@@ -64,6 +67,7 @@ class OutputFile {
   std::string name_;
   std::unique_ptr<OutputWay> way_;
   std::string buffer_;
+  std::uint64_t bytesWritten_ = 0;
   std::optional<ConversionError> failure_;
   std::unique_ptr<BackgroundWriter> writer_;
 };

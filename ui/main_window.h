@@ -115,7 +115,6 @@ class TForm1 : public QMainWindow {
   void StartConvert();
   void ShowProgress();
   void FinishConvert();
-  QByteArray OutputPath() const;
 
   Shell& shell_;
   ErrorBox& errorBox_;
