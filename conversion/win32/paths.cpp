@@ -2,6 +2,8 @@
 // its own (a drive, a server's share, the system's "\\?\" and "\\.\" forms).
 #include "conversion/file_system.h"
 
+#include <algorithm>
+
 namespace brisolt {
 namespace {
 
@@ -67,12 +69,32 @@ std::size_t LastSeparator(const std::string& path, const Root& root) {
   return last == std::string::npos || last < root.length ? std::string::npos : last;
 }
 
+// The system takes a "\\?\" path as it is spelt: a name joined to one is spelt its way, "\"
+// between names and "." and ".." taken as the system takes them in other paths.
+std::string JoinInLongForm(std::string folder, const std::string& name) {
+  const std::size_t root = RootOf(folder).length;
+  for (std::size_t from = 0; from <= name.size();) {
+    const std::size_t end = NameEnd(name, from);
+    const std::string part = name.substr(from, end - from);
+    if (part == "..") {
+      while (folder.size() > root && IsSeparator(folder.back())) folder.pop_back();
+      const std::size_t last = LastSeparator(folder, RootOf(folder));
+      folder.resize(last == std::string::npos ? std::min(root, folder.size()) : last);
+    } else if (!part.empty() && part != ".") {
+      if (!IsSeparator(folder.back())) folder += '\\';
+      folder += part;
+    }
+    from = end + 1;
+  }
+  return folder;
+}
+
 }  // namespace
 
 bool IsAbsolutePath(const std::string& path) { return RootOf(path).absolute; }
 
 // A name on a drive of its own ("D:x") is taken from that drive's current folder, unless the
-// folder is on that drive; the system's "\\?\" form takes "\" only.
+// folder is on that drive.
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (name.empty()) return folder;
   const Root nameRoot = RootOf(name);
@@ -82,6 +104,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
                                             : name;
   }
   if (folder.empty()) return name;
+  if (folder.compare(0, 4, "\\\\?\\") == 0) return JoinInLongForm(folder, name);
   const Root folderRoot = RootOf(folder);
   const bool bareDrive = folderRoot.length == folder.size() && !folderRoot.absolute;
   return IsSeparator(folder.back()) || bareDrive ? folder + name : folder + "\\" + name;
