@@ -17,10 +17,10 @@ namespace brisolt {
 class BackgroundWriter;
 
 // The output file, written so that no failure or kill loses data or leaves a file behind.
-// Each way of writing is an OutputWay of the platform: a new file made unnamed in the
-// output's directory and linked into place when complete; an existing file that the
-// directory does not let us replace, filled in place from results kept elsewhere once the
-// run has succeeded; a device or pipe, written directly.
+// Each way of writing is an OutputWay that the output's policy chooses: a new file made in
+// the output's folder and put in place when complete; an existing file that the folder does
+// not let us replace, filled in place from results kept elsewhere once the run has
+// succeeded; a device or pipe, written directly.
 //
 // Opening throws when the output cannot be made at all. Failures while writing are kept:
 // the run reports them when it comes to save the file, so that a failure of the run itself

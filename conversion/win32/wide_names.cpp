@@ -115,19 +115,6 @@ bool IsDevicePath(const std::wstring& full) {
   return full.compare(0, kDevicePrefix.size(), kDevicePrefix) == 0;
 }
 
-std::wstring FolderOf(const std::wstring& full) {
-  const auto slash = full.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return L".";
-  // The root keeps its backslash: "\\?\C:\".
-  if (slash > 0 && full[slash - 1] == L':') return full.substr(0, slash + 1);
-  return full.substr(0, slash);
-}
-
-std::wstring LastNameOf(const std::wstring& full) {
-  const auto slash = full.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? full : full.substr(slash + 1);
-}
-
 std::string ShownPath(const std::wstring& full) {
   if (full.compare(0, kLongUncPrefix.size(), kLongUncPrefix) == 0) {
     return "\\\\" + Narrow(std::wstring_view(full).substr(kLongUncPrefix.size()));
