@@ -18,6 +18,7 @@
 #include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/file_system.h"
+#include "conversion/same_file.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/show_files.h"
@@ -145,10 +146,13 @@ int Run(const brisolt::CommandLine& line) {
 
   brisolt::ShowFiles(views, directory);
   if (relay) {
-    // Appended to while it is read, an input would grow without end.
+    // Appended to while it is read, an input would grow without end: standard output is
+    // looked for among the inputs as a named output is, also through another mount.
+    const brisolt::Descriptor standardOutput =
+        brisolt::StandardStreamFile(brisolt::StandardStream::Output);
     for (const brisolt::FileListEntry& entry : views.fileList) {
       if (!entry.nameOnDisk.empty() &&
-          brisolt::StandardOutputRelay::IsFile(brisolt::JoinPath(directory, entry.nameOnDisk))) {
+          brisolt::IsTheFileNamed(standardOutput, views.listedFolder, entry.nameOnDisk)) {
         throw brisolt::ConversionError(
             {"The output ", brisolt::Named{views.outputName}, " is one of the files to convert"});
       }

@@ -129,6 +129,14 @@ output_is_input() {
     check "-o $name: message" "brisolt-convert: The output \"$name\" is one of the files to convert" "$err"
     check "-o $name: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   done
+  # Standard output appended to an input, as cmd opens it (a handle that wine makes of a Linux
+  # shell's descriptor tells no file).
+  wine cmd /c "$(windows_path "$convert") -o - $(windows_path "$work/d") >>$(windows_path "$work/d")\\ab01.AQD" \
+    </dev/null >"$work/stdout" 2>"$work/stderr"
+  check "-o - >>ab01.AQD: status" 2 "$?"
+  check "-o - >>ab01.AQD: message" \
+    'brisolt-convert: The output "standard output" is one of the files to convert' "$(cat "$work/stderr")"
+  check "-o - >>ab01.AQD: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   cd "$work"
 }
 
