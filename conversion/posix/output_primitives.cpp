@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <random>
 
 #include "conversion/posix/early_sync.h"
 #include "conversion/posix/extended_attributes.h"
 #include "conversion/posix/long_paths.h"
 #include "conversion/posix/own_descriptors.h"
 #include "conversion/posix/write_all.h"
+#include "conversion/temporary_name.h"
 
 namespace brisolt {
 namespace {
@@ -24,15 +24,6 @@ namespace {
 int DescriptorOf(const Folder& folder) { return folder.valid() ? folder.handle().get() : AT_FDCWD; }
 
 OsError ErrorOf(int code) { return code == 0 ? OsError() : OsError::FromCode(code); }
-
-// Short and of its own, so that an output name of any valid length still leaves room.
-std::string TemporaryName() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".brisolt-";
-  for (int i = 0; i < 8; ++i) name += kDigits[generator() % (sizeof kDigits - 1)];
-  return name + ".tmp";
-}
 
 // What open gives where the file system, or the kernel, has no unnamed files.
 bool LacksUnnamedFiles(int error) {

@@ -5,8 +5,7 @@
 #include <aclapi.h>
 #include <windows.h>
 
-#include <random>
-
+#include "conversion/temporary_name.h"
 #include "conversion/win32/wide_names.h"
 
 namespace brisolt {
@@ -31,15 +30,6 @@ OVERLAPPED At(std::uint64_t offset) {
 
 std::wstring SystemPathIn(const Folder& base, const std::string& path) {
   return SystemPath(base.valid() ? JoinPath(base.path(), path) : path);
-}
-
-// Short and of its own, so that an output name of any valid length still leaves room.
-std::string TemporaryName() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".brisolt-";
-  for (int i = 0; i < 8; ++i) name += kDigits[generator() % (sizeof kDigits - 1)];
-  return name + ".tmp";
 }
 
 bool SetDeleteMark(HANDLE file, bool deleted) {
