@@ -13,9 +13,6 @@
 #include "conversion/record_pipeline.h"
 #include "conversion/text.h"
 
-static_assert(brisolt::InputFile::kReadablePastLines >= brisolt::RecordPipeline::kReadablePastLines,
-              "the pipeline may read past the lines as far as the input lets it");
-
 namespace brisolt {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "conversion/io_error.h"
+#include "conversion/record_limits.h"
 
 namespace brisolt {
 namespace {
@@ -38,7 +39,7 @@ constexpr std::size_t kLongLine = 4 << 20;
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
-    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize + kReadablePastLines]()) {
+    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize + kReadablePastLine]()) {
   if (const OsError error = OpenForReading(path, file_)) ThrowIoError("open", name_, error);
   FileInfo info;
   OsError error = LookAt(file_, info);
