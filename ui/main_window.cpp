@@ -38,7 +38,7 @@
 #include "ui/clickable_label.h"
 #include "ui/client_size.h"
 #include "ui/design_font.h"
-#include "ui/end_signals.h"
+#include "ui/end_by_signal.h"
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
 #include "ui/folder_chooser.h"
