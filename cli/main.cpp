@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cli/standard_output.h"
 #include "cli/terminal.h"
 #include "conversion/convert.h"
+#include "conversion/counted_lines.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/show_files.h"
@@ -107,7 +109,7 @@ brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress
 int Run(const brisolt::CommandLine& line) {
   const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
-  views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
+  views.results = brisolt::ResultsList(std::make_unique<brisolt::CountedLines>());
   std::optional<brisolt::StandardOutputRelay> relay;
   if (line.ToStandardOutput()) {
     relay.emplace();

@@ -148,9 +148,7 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
   }
   OutputFile output(outputPath, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
-  if (views.results.storage() == ResultsList::Storage::KeepLines) {
-    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
-  }
+  views.results.ReadLinesBackFrom([&output] { return output.OpenForReadingBack(); });
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;
   if (observer) watch.emplace(*observer, views.fileList.size(), bytesTotal);

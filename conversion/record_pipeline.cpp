@@ -215,7 +215,7 @@ void RecordPipeline::PutLines(std::string_view lines, std::size_t readablePast) 
 // worker has done every line before it.
 void RecordPipeline::AddLong(std::string_view record, bool always) {
   Wait();
-  if (record.size() <= kLongLine || results_.storage() != ResultsList::Storage::CountOnly) {
+  if (record.size() <= kLongLine || results_.KeepsLines()) {
     try {
       Put(record, always, 0);
     } catch (const std::bad_alloc&) {
