@@ -101,7 +101,7 @@ double ObserverCallNs() {
   Clock::time_point lastReport = Clock::now();
   const std::function<void(std::size_t)> blockRead = [&](std::size_t bytes) {
     bytesDone += bytes;
-    if (watched->CancelRequested()) throw brisolt::ConversionError("Conversion cancelled");
+    if (watched->CancelRequested()) throw brisolt::ConversionError(brisolt::kCancelledMessage);
     const Clock::time_point now = Clock::now();
     if (now - lastReport < std::chrono::milliseconds(50)) return;
     lastReport = now;

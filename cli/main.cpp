@@ -151,7 +151,7 @@ int Run(const brisolt::CommandLine& line) {
       // A signal from here on is let go by: the run either stops now or puts its output in
       // place.
       brisolt::IgnoreInterrupts();
-      if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
+      if (brisolt::InterruptCaught()) throw brisolt::ConversionError(brisolt::kCancelledMessage);
       printSummary();
       FlushStandardOutput();
     });

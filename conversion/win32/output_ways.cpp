@@ -307,7 +307,7 @@ class FilledInPlace : public Win32Way {
       if (!told && waits.waiting)
         waits.waiting("Waiting for another run to finish writing the output");
       told = true;
-      if (waits.stop && waits.stop()) throw ConversionError("Conversion cancelled");
+      if (waits.stop && waits.stop()) throw ConversionError(kCancelledMessage);
       ::Sleep(50);
     }
   }
