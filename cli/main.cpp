@@ -22,6 +22,7 @@
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/show_files.h"
+#include "conversion/standard_streams.h"
 
 namespace {
 
@@ -58,12 +59,28 @@ constexpr char kUsage[] =
 // Where the report goes: standard output, unless the results go there.
 std::FILE* report = stdout;
 
+const char* NameOf(std::FILE* stream) {
+  return stream == stdout ? "standard output" : "standard error";
+}
+
+// A stream that the program was started without takes nothing: the null device in its place
+// would take the text and lose it.
+void RefuseIfClosedAtStart(std::FILE* stream) {
+  const auto which =
+      stream == stdout ? brisolt::StandardStream::Output : brisolt::StandardStream::Error;
+  if (brisolt::ClosedAtStart(which)) {
+    brisolt::ThrowIoError("write", NameOf(stream), brisolt::ClosedStreamError());
+  }
+}
+
 void PrintLine(const std::string& text) {
+  RefuseIfClosedAtStart(report);
   std::fwrite(text.data(), 1, text.size(), report);
   std::fputc('\n', report);
 }
 
 void Flush(std::FILE* stream, const char* name) {
+  RefuseIfClosedAtStart(stream);
   if (std::fflush(stream) != 0 || std::ferror(stream)) {
     brisolt::ThrowIoError("write", name, brisolt::LastStreamError());
   }
@@ -106,12 +123,18 @@ brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress
   return brisolt::ProgressLine::Mode::Auto;
 }
 
+// -o -, or a name of standard output itself (/dev/stdout): written where it stands, as -o -.
+bool ToStandardOutput(const brisolt::CommandLine& line) {
+  return line.ToStandardOutput() ||
+         (line.outputGiven && brisolt::NamesStandardOutput(line.outputName));
+}
+
 int Run(const brisolt::CommandLine& line) {
   const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
   views.results = brisolt::ResultsList(std::make_unique<brisolt::CountedLines>());
   std::optional<brisolt::StandardOutputRelay> relay;
-  if (line.ToStandardOutput()) {
+  if (ToStandardOutput(line)) {
     relay.emplace();
     views.outputName = relay->path();
     report = stderr;
@@ -132,6 +155,7 @@ int Run(const brisolt::CommandLine& line) {
     }
   }
   PrintLine(views.countDisplay);
+  if (line.progress == brisolt::CommandLine::Progress::Always) RefuseIfClosedAtStart(stderr);
   // Results on the terminal that the line is shown on would break into it.
   const bool resultsOnTerminal = relay && brisolt::IsTerminal(stdout);
   brisolt::ProgressLine progress(
@@ -197,6 +221,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisolt::OpenClosedStandardStreams();
   brisolt::PrepareProcess();
   brisolt::CatchInterrupts();
   brisolt::CommandLine line;

@@ -23,8 +23,12 @@ ConvertJob::~ConvertJob() {
 void ConvertJob::Start() {
   try {
     thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): the run goes on here, and the window waits
+    // for it.
+    Run();
   } catch (const std::exception&) {
-    // No thread to be had: the run fails as any run that lacks memory does.
+    // No memory for a thread: the run fails as any run that lacks memory does.
     failure_ = NotEnoughMemory(views_.outputName);
     if (finished_) finished_();
   }
@@ -66,8 +70,10 @@ void ConvertJob::Run() noexcept {
     // A cancelled run leaves the output as it was: there, or never made.
     const std::string& name = views_.outputName;
     FileInfo output;
-    const bool kept =
-        !name.empty() && !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output);
+    const bool kept = !name.empty() &&
+                      (views_.listedFolder.valid()
+                           ? !LookAt(views_.listedFolder, name, output)
+                           : !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output));
     views_.statusText = kept ? "Cancelled, old output kept" : "Cancelled, no output written";
   }
   if (finished_) finished_();

@@ -19,7 +19,9 @@ namespace brisolt {
 // while it was read; bytes added meanwhile are read as part of it.
 class InputFile {
  public:
-  // name is how messages call the file.
+  // name is how messages call the file. path is taken from folder unless it is absolute; a
+  // folder never opened is the working directory, which folder must outlive the file.
+  InputFile(const Folder& folder, const std::string& path, std::string name);
   InputFile(const std::string& path, std::string name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -54,6 +56,7 @@ class InputFile {
   void ReserveForLongLine(std::size_t adding);
   [[noreturn]] void ThrowChanged() const;
 
+  const Folder& folder_;
   std::string path_;
   std::string name_;
   Descriptor file_;

@@ -1,6 +1,7 @@
 #include "conversion/packed_lines.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "conversion/large_memory.h"
 
@@ -63,10 +64,14 @@ void PackedLines::StartNewBlock(std::size_t lineSize) {
   }
   blocks_.push_back(std::move(block));
   if (!nextBlock_.valid()) {
-    nextBlock_ = std::async(std::launch::async, [] {
-      std::size_t size = kBlockSize;
-      return Memory(static_cast<char*>(AllocateTouched(size)));
-    });
+    try {
+      nextBlock_ = std::async(std::launch::async, [] {
+        std::size_t size = kBlockSize;
+        return Memory(static_cast<char*>(AllocateTouched(size)));
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the next block is taken when it is needed, here.
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
@@ -107,9 +108,13 @@ RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
   for (unsigned started = 0; started < workers; ++started) {
     try {
       workers_.emplace_back(&RecordPipeline::Run, this);
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on processes): the run goes on with the workers it has,
+      // or none, reshaping on the reading thread.
+      break;
     } catch (const std::exception&) {
-      // No thread or no memory for it: one worker is enough to go on with, and a worker
-      // running must not be left behind by a constructor that throws.
+      // No memory for a thread: one worker is enough to go on with, and a worker running must
+      // not be left behind by a constructor that throws.
       if (workers_.empty()) throw;
       break;
     }

@@ -22,13 +22,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 
 #include "conversion/convert_job.h"
+#include "conversion/file_system.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/shell_errors.h"
@@ -80,12 +80,11 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
   return memo;
 }
 
-// Whether two paths name the same folder, however they are spelt.
+// Whether two paths name the same folder, however they are spelt or long.
 bool SameFolder(const char* a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a, &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  FileInfo first;
+  FileInfo second;
+  return !LookAt(a, first) && !LookAt(b, second) && first.identity == second.identity;
 }
 
 // The working directory as the file system names it, bytes unchanged.
@@ -314,13 +313,13 @@ void TForm1::OpenFolder(const QString& path) { OpenFolder(QFile::encodeName(path
 
 void TForm1::OpenFolder(const QByteArray& path) {
   if (job_) return;
-  struct stat info {};
+  FileInfo info;
   QByteArray folder = path;
-  if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (LookAt(path.toStdString(), info) || info.type != FileType::Directory) {
     folder = QByteArray::fromStdString(FolderOf(path.toStdString()));
   }
-  if (::chdir(folder.constData()) != 0) {
-    errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));
+  if (const OsError error = EnterFolder(folder.toStdString())) {
+    errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), error)));
     return;
   }
   if (!SameFolder(".", listedDirectory_)) StartFresh();
