@@ -13,9 +13,6 @@
 #include "conversion/same_file.h"
 #include "conversion/text.h"
 
-static_assert(brisolt::InputFile::kReadablePastLines >= brisolt::RecordPipeline::kReadablePastLines,
-              "the pipeline may read past the lines as far as the input lets it");
-
 namespace brisolt {
 namespace {
 
@@ -163,9 +160,7 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
   }
   OutputFile output(folder, views.outputName, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
-  if (views.results.storage() == ResultsList::Storage::KeepLines) {
-    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
-  }
+  views.results.ReadLinesBackFrom([&output] { return output.OpenForReadingBack(); });
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;
   if (observer) watch.emplace(*observer, views.fileList.size(), bytesTotal);

@@ -1,6 +1,5 @@
 #include "conversion/convert_job.h"
 
-#include <cstring>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -66,7 +65,7 @@ void ConvertJob::Run() noexcept {
   } catch (const std::exception& error) {
     failure_ = ConversionError(error.what());
   }
-  if (failure_ && cancel_ && std::strcmp(failure_->what(), kCancelledMessage) == 0) {
+  if (failure_ && cancel_ && failure_->cancelled()) {
     cancelled_ = true;
     // A cancelled run leaves the output as it was: there, or never made.
     const std::string& name = views_.outputName;

@@ -30,7 +30,6 @@ class ConvertJob {
   void Wait();
 
   void Cancel() { cancel_ = true; }
-  bool Cancelled() const { return cancel_; }
   // The latest progress, with why the run waits while it does; safe from any thread.
   ConvertProgress Progress() const;
 

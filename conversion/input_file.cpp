@@ -5,6 +5,7 @@
 #include <new>
 
 #include "conversion/io_error.h"
+#include "conversion/record_limits.h"
 
 namespace brisolt {
 namespace {
@@ -46,7 +47,7 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
     : folder_(folder),
       path_(path),
       name_(std::move(name)),
-      buffer_(new char[kBlockSize + kReadablePastLines]()) {
+      buffer_(new char[kBlockSize + kReadablePastLine]()) {
   if (const OsError error = OpenForReading(folder_, path, file_))
     ThrowIoError("open", name_, error);
   FileInfo info;

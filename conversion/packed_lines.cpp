@@ -47,6 +47,12 @@ void PackedLines::Append(std::size_t i, std::string_view line) {
   block.used += line.size();
 }
 
+// The block being made ready stays for the lines to come.
+void PackedLines::Clear() {
+  blocks_.clear();
+  index_.clear();
+}
+
 void PackedLines::StartNewBlock(std::size_t lineSize) {
   Block block;
   block.capacity = kBlockSize;
@@ -80,6 +86,13 @@ std::string_view PackedLines::Line(std::size_t i, std::size_t count) const {
     if ((next >> kOffsetBits) == blockNumber) end = next & kOffsetMask;
   }
   return std::string_view(block.bytes.get() + start, end - start);
+}
+
+std::uint64_t PackedLines::LinesSize(std::size_t first, std::size_t last, std::size_t count,
+                                     std::uint64_t limit) const {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += Line(i, count).size();
+  return bytes;
 }
 
 }  // namespace brisolt

@@ -37,10 +37,11 @@
 #include "ui/clickable_label.h"
 #include "ui/client_size.h"
 #include "ui/design_font.h"
-#include "ui/end_signals.h"
+#include "ui/end_by_signal.h"
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
 #include "ui/folder_chooser.h"
+#include "ui/input_hold.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
@@ -103,28 +104,6 @@ std::optional<QByteArray> DroppedPath(const QMimeData* data) {
     }
   }
   return std::nullopt;
-}
-
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -349,9 +328,7 @@ void TForm1::OpenOutput() {
   if (job_ || output_.isEmpty()) return;
   shell_.OpenFile(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
     if (!window) return;
-    window->errorBox_.Show(
-        window,
-        ShownMessage(NoProgramToOpen(output.toStdString())));
+    window->errorBox_.Show(window, ShownMessage(NoProgramToOpen(output.toStdString())));
   });
 }
 
@@ -385,12 +362,6 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // During a run the window takes no input; the progress dialog is a window of its own.
-  if (job_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-      IsUserInput(event->type())) {
-    if (event->type() == QEvent::ShortcutOverride) event->accept();  // no shortcut fires
-    return true;
-  }
   if (watched == Button3 && event->type() == QEvent::ToolTip) {
     Button3->setToolTip(ShownWorkingDirectory());  // the folder Show files will list
   }
@@ -435,7 +406,8 @@ void TForm1::StartConvert() {
 
   job_ = std::make_unique<ConvertJob>(views_, listedDirectory_, [this] { emit convertEnded(); });
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  qApp->installEventFilter(this);
+  // During a run the window takes no input; the progress dialog is a window of its own.
+  inputHold_ = std::make_unique<InputHold>(*this);
   runClock_.start();
   progressTimer_->start();
   job_->Start();
@@ -462,7 +434,7 @@ void TForm1::FinishConvert() {
   job_->Wait();
   const std::unique_ptr<ConvertJob> job = std::move(job_);
   progressTimer_->stop();
-  qApp->removeEventFilter(this);
+  inputHold_.reset();
   QApplication::restoreOverrideCursor();
   if (progressDialog_) {
     progressDialog_->hide();
