@@ -1,9 +1,11 @@
 # The library's system layer on Windows.
 set(platform_sources
+  win32/command_arguments.cpp
   win32/descriptor.cpp
   win32/file_system.cpp
   win32/large_memory.cpp
   win32/os_error.cpp
   win32/output_ways.cpp
+  win32/stream_names.cpp
   win32/wide_names.cpp
 )

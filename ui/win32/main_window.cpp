@@ -13,6 +13,7 @@
 #include "conversion/shell_errors.h"
 #include "conversion/shown_line.h"
 #include "conversion/shown_name.h"
+#include "conversion/win32/stream_names.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/about_dialog.h"
@@ -340,6 +341,12 @@ std::wstring TForm1::OutputPath() const {
 // no results.
 void TForm1::Button1Click() {
   views_.outputName = Narrow(WindowText(Edit1));
+  try {
+    RefuseStreamName(views_.outputName);
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+    return;
+  }
   ListView_SetItemCountEx(Memo2, 0, 0);
   OutputKnown(false);
   job_ = std::make_unique<ConvertJob>(
