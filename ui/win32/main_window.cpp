@@ -179,6 +179,25 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
       ShowContextMenu(reinterpret_cast<HWND>(wParam), lParam);
       return 0;
+    case WM_QUERYENDSESSION:
+      // Restart Manager asks so before an installer replaces or removes brisolt.exe: it may
+      // close, and starts again in the same folder after an upgrade.
+      if ((lParam & ENDSESSION_CLOSEAPP) != 0) {
+        RegisterApplicationRestart(
+            (L"\"" + Wide(WorkingDirectory()) + L"\"").c_str(),
+            RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT);
+      }
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may end once this returns: a run stops here, its output left as cancelled.
+      if (wParam != FALSE) {
+        if (job_) {
+          job_->Cancel();
+          job_->Wait();
+        }
+        DestroyWindow(window_);
+      }
+      return 0;
     case WM_CLOSE:
       // Closing during a run cancels it; the window closes once the run has stopped.
       if (job_) {
