@@ -38,6 +38,7 @@ for release in "1.05 beta" "1.05" "1.06"; do
 done
 bash "$root/tests/cli/win32/upgrade_test.sh" "${msis[@]}" "$build/tests/ui/win32/window_texts.exe" \
   "$build/tests/ui/win32/end_session.exe"
+bash "$root/tests/cli/win32/signing_test.sh" "$root/scripts/package-windows.sh" "$build"
 bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"
 for dpi in 96 144 192; do bash "$root/tests/ui/win32/accessible_test.sh" "$build/brisolt.exe" \
