@@ -21,6 +21,7 @@ wineserver -w
 wineserver -p 2>/dev/null || true  # or one is running already
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k || true' EXIT
+mkdir -p "$build/screenshots"
 
 (cd "$build" && ctest -j2 --output-on-failure)
 bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
@@ -41,5 +42,8 @@ bash "$root/tests/cli/win32/upgrade_test.sh" "${msis[@]}" "$build/tests/ui/win32
 bash "$root/tests/cli/win32/signing_test.sh" "$root/scripts/package-windows.sh" "$build"
 bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"
+bash "$root/tests/ui/win32/first_use_test.sh" "$build/brisolt.exe" \
+  "$build/tests/ui/win32/window_texts.exe" "$build/tests/ui/win32/clipboard_read.exe" \
+  "$root/examples" "$build/screenshots/windows"
 for dpi in 96 144 192; do bash "$root/tests/ui/win32/accessible_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/accessible_names.exe" "$root/examples" "$dpi"; done

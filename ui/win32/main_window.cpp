@@ -32,6 +32,9 @@ using namespace form_design;
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr int kExitStatusOfExit = 1;
 constexpr UINT kConvertEnded = WM_APP + 1;
+constexpr UINT kCopyDone = WM_APP + 2;
+// Broken where the designed list's width does: the system would break "Ctrl+O" at its "+".
+constexpr wchar_t kFileListHint[] = L"Drop a folder\nhere, or press\nCtrl+O";
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressEveryMs = 50;
 constexpr ULONGLONG kProgressWindowAfterMs = 500;  // until then the wait cursor says enough
@@ -103,6 +106,7 @@ bool TForm1::PreTranslate(MSG& message) {
     return true;
   }
   if (progressWindow) return progress_->PreTranslate(message);
+  if (!job_ && message.hwnd == Memo2 && ResultsPaneKey(message)) return true;
   // During a run the window takes no input but the close box.
   if (job_ && (message.hwnd == window_ || IsChild(window_, message.hwnd)) &&
       ((message.message >= WM_KEYDOWN && message.message <= WM_DEADCHAR) ||
@@ -163,6 +167,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case kConvertEnded:
       FinishConvert();
+      return 0;
+    case kCopyDone:
+      copy_.Finish(window_);
       return 0;
     case WM_TIMER:
       if (wParam == kProgressTimer) ShowProgress();
@@ -252,6 +259,12 @@ void TForm1::Command(int id, int code) {
     case kShowOutput:
       ShowOutput1Click();
       break;
+    case kCopyResults:
+      CopyResults();
+      break;
+    case kSelectAllResults:
+      ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
+      break;
     case kQuit:
       // As the close box: the window closes and Brisolt ends with status 0.
       PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -270,7 +283,7 @@ void TForm1::Button3Click() {
     failure = error.what();
   }
   ShowViews();
-  if (!failure.empty()) ShowError(failure);
+  if (!failure.empty()) ShowListingError(failure);
 }
 
 void TForm1::OpenFolder(const std::wstring& path) {
@@ -283,11 +296,14 @@ void TForm1::OpenFolder(const std::wstring& path) {
   }
   if (!SameFolder(WorkingDirectory(), listedDirectory_)) StartFresh();
   Button3Click();
+  // The next step is Convert, once the listing has enabled it.
+  if (IsWindowEnabled(Button1)) SetFocus(Button1);
 }
 
 // Another folder's listing owes nothing to the last one: no results, errors, status or
 // output of it stay, and Convert waits for a listing that succeeds.
 void TForm1::StartFresh() {
+  copy_.Stop();
   brisolt::StartFresh(views_);
   ListView_SetItemCountEx(Memo2, 0, 0);
   OutputKnown(false);
@@ -328,12 +344,56 @@ void TForm1::ShowContextMenu(HWND control, LPARAM where) {
   if (control == ListBox1) {
     AppendMenuW(menu, MF_STRING, kChooseFolder, L"Choose Folder\u2026");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  } else {
+    const UINT selected = ListView_GetSelectedCount(Memo2) > 0 ? MF_ENABLED : MF_GRAYED;
+    const UINT rows = ListView_GetItemCount(Memo2) > 0 ? MF_ENABLED : MF_GRAYED;
+    AppendMenuW(menu, MF_STRING | selected, kCopyResults, L"&Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING | rows, kSelectAllResults, L"Select &All\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   AppendMenuW(menu, MF_STRING | output, kOpenOutput, L"Open Output");
   AppendMenuW(menu, MF_STRING | output, kShowOutput, L"Show Output in Folder");
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
                  nullptr);
   DestroyMenu(menu);
+}
+
+bool TForm1::ResultsPaneKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
+  if (message.wParam == 'C') {
+    CopyResults();
+    return true;
+  }
+  if (message.wParam == 'A') {
+    ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
+    return true;
+  }
+  return false;
+}
+
+// The selected rows as ranges: after Ctrl+A, one range, not a row at a time.
+void TForm1::CopyResults() {
+  const int rows = ListView_GetItemCount(Memo2);
+  const UINT selected = ListView_GetSelectedCount(Memo2);
+  ResultsCopy::Rows ranges;
+  if (rows > 0 && selected == static_cast<UINT>(rows)) {
+    ranges.emplace_back(0, static_cast<std::size_t>(rows) - 1);
+  } else {
+    for (int row = ListView_GetNextItem(Memo2, -1, LVNI_SELECTED); row != -1;
+         row = ListView_GetNextItem(Memo2, row, LVNI_SELECTED)) {
+      const auto at = static_cast<std::size_t>(row);
+      if (!ranges.empty() && ranges.back().second + 1 == at) {
+        ranges.back().second = at;
+      } else {
+        ranges.emplace_back(at, at);
+      }
+    }
+  }
+  const std::wstring said = copy_.Copy(window_, kCopyDone, views_.results, ranges, output_);
+  if (!said.empty()) {
+    SetWindowTextW(Label1, said.c_str());
+    SizeToText(Label1);
+  }
 }
 
 void TForm1::OutputKnown(bool known) { output_ = known ? OutputPath() : std::wstring(); }
@@ -360,6 +420,7 @@ std::wstring TForm1::OutputPath() const {
 // no results.
 void TForm1::Button1Click() {
   views_.outputName = Narrow(WindowText(Edit1));
+  copy_.Stop();
   try {
     RefuseStreamName(views_.outputName);
   } catch (const std::exception& error) {
@@ -435,6 +496,52 @@ void TForm1::ShowViews() {
 void TForm1::ShowError(const std::string& message) {
   MessageBoxW(window_, Wide(WithFullStop(message)).c_str(),
               Wide(product::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TForm1::ShowListingError(const std::string& message) {
+  const std::wstring text = Wide(WithFullStop(message));
+  const std::wstring title = Wide(product::kApplicationTitle);
+  const TASKDIALOG_BUTTON choose[] = {{kChooseFolder, L"&Choose Folder\u2026"}};
+  TASKDIALOGCONFIG box{};
+  box.cbSize = sizeof box;
+  box.hwndParent = window_;
+  box.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  box.dwCommonButtons = TDCBF_OK_BUTTON;
+  box.pszWindowTitle = title.c_str();
+  box.pszMainIcon = TD_ERROR_ICON;
+  box.pszContent = text.c_str();
+  box.pButtons = choose;
+  box.cButtons = 1;
+  box.nDefaultButton = IDOK;
+  int pressed = IDOK;
+  if (FAILED(TaskDialogIndirect(&box, &pressed, nullptr, nullptr))) {
+    ShowError(message);  // without the task dialog, the plain box
+    return;
+  }
+  if (pressed == kChooseFolder) ChooseFolder1Click();
+}
+
+// An empty file list says how to fill it, in the list itself.
+LRESULT CALLBACK TForm1::FileListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR form) {
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  if (message != WM_PAINT || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) return result;
+  auto& self = *reinterpret_cast<TForm1*>(form);
+  HDC context = GetDC(list);
+  const HGDIOBJ old = SelectObject(context, self.font_);
+  RECT area{};
+  GetClientRect(list, &area);
+  InflateRect(&area, -self.Scaled(4), -self.Scaled(4));
+  RECT text = area;
+  DrawTextW(context, kFileListHint, -1, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  OffsetRect(&text, (area.right - text.right) / 2 - text.left + area.left,
+             (area.bottom - area.top - (text.bottom - text.top)) / 2);
+  SetTextColor(context, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(context, TRANSPARENT);
+  DrawTextW(context, kFileListHint, -1, &text, DT_CENTER | DT_WORDBREAK);
+  SelectObject(context, old);
+  ReleaseDC(list, context);
+  return result;
 }
 
 void TForm1::ResultText(NMLVDISPINFOW& info) {

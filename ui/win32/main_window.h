@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/convert_job.h"
 #include "conversion/views.h"
 #include "ui/win32/progress_window.h"
+#include "ui/win32/results_copy.h"
 
 namespace brisolt {
 
@@ -43,6 +45,9 @@ class TForm1 {
   void SizeToText(HWND label) const;
   void PlaceWindow();
   void FormCreate();
+  void FitResultsPane(int clientWidth);
+  void FitResultsColumn();
+  void KeepOnMonitor(bool widened, const RECT& area);
   void Command(int id, int code);
   void Button3Click();
   void Button1Click();
@@ -57,10 +62,19 @@ class TForm1 {
   void OpenOutput1Click();
   void ShowOutput1Click();
   void ShowContextMenu(HWND control, LPARAM where);
+  // The results pane's own keys: Ctrl+C copies the selected lines, Ctrl+A selects them all.
+  bool ResultsPaneKey(const MSG& message);
+  void CopyResults();
+  static LRESULT CALLBACK ResultsPaneProcedure(HWND pane, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR form);
   void OutputKnown(bool known);
   std::wstring OutputPath() const;
   void ShowViews();
   void ShowError(const std::string& message);
+  // The error box of a listing that failed, which offers the remedy: Choose Folder….
+  void ShowListingError(const std::string& message);
+  static LRESULT CALLBACK FileListProcedure(HWND list, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR, DWORD_PTR form);
   void ResultText(NMLVDISPINFOW& info);
   void DumpControls() const;
   int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
@@ -83,7 +97,11 @@ class TForm1 {
   HACCEL keys_ = nullptr;
   bool closeAfterRun_ = false;
   HWND lastFocus_ = nullptr;  // while another window is active
+  std::optional<POINT> narrowAt_;  // where the window stood before widening moved it
+  POINT wideAt_{};                 // where widening put it
   std::wstring resultText_;   // the line the results pane asked for last
+  ResultsCopy copy_;
+  int columnWidth_ = 0;       // the results column's, as wide as the widest line in view
   const std::wstring dumpPath_;
 };
 

@@ -57,6 +57,25 @@ void TForm1::DumpControls() const {
   line("Image1 visible", flag(IsWindowVisible(Image1)));
   const int rows = ListView_GetItemCount(Memo2);
   line("Memo2 rows", std::to_wstring(rows));
+  line("Memo2 selected", std::to_wstring(ListView_GetSelectedCount(Memo2)));
+  RECT pane{};
+  GetClientRect(Memo2, &pane);
+  line("Memo2 column", std::to_wstring(ListView_GetColumnWidth(Memo2, 0)) + L" of " +
+                           std::to_wstring(pane.right));
+  const auto place = [](const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+  };
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  line("Frame", place(frame));
+  line("Work area", place(monitor.rcWork));
+  RECT paneFrame{};
+  GetWindowRect(Memo2, &paneFrame);
+  line("Memo2 frame", place(paneFrame));
   for (int row = 0; row < rows && row < 50; ++row) {
     wchar_t text[kShownBytes + 1] = {};
     ListView_GetItemText(Memo2, row, 0, text, static_cast<int>(std::size(text)));

@@ -1,7 +1,7 @@
 # Sourced by the window's tests: a display of its own (Xvfb with openbox) and a wine session
 # begun on it, with the helpers that drive brisolt.exe from the keyboard and read back what
 # it shows through F12, which writes the controls' texts to BRISOLT_DUMP_CONTROLS.
-# Needs window_exe set, and check.sh sourced.
+# Needs window_exe set, and check.sh sourced; BRISOLT_TEST_SCREEN sets the screen (1024x768x24).
 caption="Velnox Brisolt ver. 1.05 beta"
 pids=()
 cleanup() {
@@ -17,7 +17,7 @@ wineserver -k 2>/dev/null
 wineserver -w
 
 # A display of its own; Xvfb picks a free number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${BRISOLT_TEST_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# brisolt.exe under wine as a Windows user first meets it, on a display of its own (Xvfb with
+# openbox): the empty file list's hint, the Choose Folder… button of the no-files error box and
+# the focus on Convert after it; the results pane's selection of many lines, Ctrl+C, Ctrl+A,
+# its Copy item, a long line scrolled to, and a selection past 16 MB copied as the output file;
+# read back from the clipboard by another program.
+# first_use_test.sh BRISOLT_EXE WINDOW_TEXTS_EXE CLIPBOARD_READ_EXE EXAMPLES_DIR [SHOT_PREFIX]
+set -u
+window_exe=$(realpath "$1")
+window_texts=$(realpath "$2")
+clipboard_read=$(realpath "$3")
+examples=$(realpath "$4")
+shots=${5:-}
+
+source "$(dirname "$0")/../../check.sh"
+source "$(dirname "$0")/wine_window_session.sh"
+
+shot() {  # shot NAME: the window and its frame, as a PNG beside the prefix
+  [ -n "$shots" ] || return 0
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" +repage \
+    -trim +repage "$shots-$1.png"
+}
+clipboard() { wine "$clipboard_read" </dev/null 2>/dev/null; }
+
+mkdir "$work/none"
+cp -r "$examples" "$work/data"
+# A line far longer than the pane is wide.
+printf '"zz",1,%s,"A",2026-01-01,00:00,1,2,3,4\r\n' "$(printf 'L%.0s' $(seq 300))" \
+  >"$work/data/ZZ09.aqd"
+start_window "$work/none"
+shown=$(dump)
+check "at start: an empty file list" "" "$(field ListBox1)"
+# The hint is drawn in the list: more than the list's own colour there.
+sleep 0.5  # drawn after the dump has been written
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop 100x190+$((X + 10))+$((Y + 80)) +repage "$work/list.png"
+check "the empty file list shows its hint" "yes" \
+  "$([ "$(convert "$work/list.png" -format %k info:)" -gt 2 ] && echo yes)"
+shot hint
+
+keys shift+Tab space
+box=
+for _ in $(seq 50); do
+  box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+  grep -q '^Button: OK' <<<"$box" && break
+  sleep 0.2
+done
+check "no files: the message" \
+  "In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files." \
+  "$(grep -o 'In Brisolt.*' <<<"$box")"
+check "no files: the box offers Choose Folder…" "yes" \
+  "$(grep -q 'Choose Folder…' <<<"$box" && grep -q '^Button: OK' <<<"$box" && echo yes)"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys alt+c
+chooser=$(window_named "Choose Folder")
+check "Choose Folder… opens the chooser" "yes" "$([ -n "$chooser" ] && echo yes)"
+if [ -n "$chooser" ]; then
+  xdotool windowactivate --sync "$chooser" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 20 "$(winepath -w "$work/data")"
+  keys Return
+fi
+wait_for 'Memo1: 5 ".aqd" files'
+check "the chosen folder: Convert focused" "Button1" "$(field Focus)"
+
+keys Return
+wait_for "Label1: Errors in 1 files"
+keys Tab Tab Tab Tab space
+wait_for "Memo2 visible: yes"
+check "the results" 8 "$(field 'Memo2 rows')"
+column=$(field 'Memo2 column')
+check "the column reaches past the pane to the end of the long line" "yes" \
+  "$([ "${column% of *}" -gt $((${column#* of } + 1000)) ] && echo yes)"
+
+# Into the pane: Tab from the check box goes round to it.
+for _ in $(seq 12); do
+  shown=$(dump)
+  [ "$(field Focus)" = Memo2 ] && break
+  keys Tab
+done
+check "the results pane focused" "Memo2" "$(field Focus)"
+keys Home shift+Down shift+Down
+shown=$(dump)
+check "shift+Down selects more lines" 3 "$(field 'Memo2 selected')"
+shot results-selection
+keys ctrl+c
+check "Ctrl+C copies the selected lines" \
+  "text:"$'\n'"$(head -3 "$work/data/output.txt")" "$(clipboard)"
+keys ctrl+a
+shown=$(dump)
+check "Ctrl+A selects every line" 8 "$(field 'Memo2 selected')"
+keys Menu Return  # Copy, the menu's first item
+check "the context menu's Copy copies every line whole" "text:"$'\n'"$(cat "$work/data/output.txt")" \
+  "$(clipboard)"
+keys alt+F4
+ended_with "closed: status 0" 0
+
+# Past 16 MB the output file goes on the clipboard, and its path as text.
+mkdir "$work/big"
+yes '"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A' | head -n 500000 |
+  sed 's/$/\r/' >"$work/big/AB01.AQD"
+launch_window "$work" "$(winepath -w "$work/big")"
+keys Return
+wait_for "Label1: No errors found"
+keys Tab Tab Tab Tab space
+wait_for "Memo2 visible: yes"
+for _ in $(seq 12); do
+  shown=$(dump)
+  [ "$(field Focus)" = Memo2 ] && break
+  keys Tab
+done
+keys ctrl+a ctrl+c
+output=$(winepath -w "$work/big/output.txt")
+wait_for "Label1: More than 16 MB selected: the output file “$output” is on the clipboard instead"
+check "a large selection: the output file and its path" "file: $output"$'\n'"text:"$'\n'"$output" \
+  "$(clipboard)"
+keys alt+F4
+ended_with "closed after the large copy: status 0" 0
+
+[ "$failures" -eq 0 ] && echo "first_use_test: all passed"
+[ "$failures" -eq 0 ]
