@@ -20,6 +20,8 @@ void RefuseStreamName(const std::string& outputName) {
   const bool drive =
       colon == 1 && IsDriveLetter(name[0]) && name.size() > 2 && IsSeparator(name[2]);
   if (drive && name.find(':', colon + 1) == std::string_view::npos) return;
+  // "NUL:", "COM1:": a device named with its colon, no stream.
+  if (colon + 1 == name.size() && name.find_first_of("\\/") == std::string_view::npos) return;
   throw ConversionError({"The output name ", Named{outputName},
                          " holds a \":\", which Windows would take for a hidden stream inside "
                          "another file; a colon may only follow a drive letter, as in \"C:\\\""});

@@ -37,7 +37,8 @@ TEST(CommandArguments, QuotesPartNothingAndBackslashesStay) {
 
 TEST(StreamNames, OnlyADriveLettersColonIsTaken) {
   for (const char* name : {"output.txt", "C:\\data\\out.txt", "c:/data/out.txt", "\\\\?\\C:\\x.txt",
-                           "\\\\.\\C:\\x.txt", "\\\\server\\share\\out.txt", "sub\\out.txt"}) {
+                           "\\\\.\\C:\\x.txt", "\\\\server\\share\\out.txt", "sub\\out.txt",
+                           "NUL:", "COM1:"}) {
     EXPECT_NO_THROW(RefuseStreamName(name)) << name;
   }
   const std::string tail =
