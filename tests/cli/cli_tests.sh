@@ -199,7 +199,7 @@ standard_output() {
   mkfifo "$work/stalled.fifo"
   exec 3<>"$work/stalled.fifo"  # held open here, never read
   : >"$work/stderr"
-  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" &
+  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" 3>&- &
   local pid=$!
   # Its report's first line comes once it takes signals, before the run starts.
   until [ -s "$work/stderr" ]; do sleep 0.05; done
@@ -375,7 +375,8 @@ pipe_output() {
 
   # A reader that stops reading: Ctrl+C still stops the run.
   exec 3<>"$work/d/out.fifo"  # held open here, never read
-  "$convert" --no-progress -o out.fifo "$work/d" >/dev/null 2>"$work/stderr" &
+  # Without the test's own end of the pipe, which would show as open at once.
+  "$convert" --no-progress -o out.fifo "$work/d" >/dev/null 2>"$work/stderr" 3>&- &
   local pid=$!
   # It opens the pipe once it takes signals, before the run starts.
   holds_open $pid out.fifo
