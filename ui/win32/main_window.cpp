@@ -263,7 +263,7 @@ void TForm1::Command(int id, int code) {
       CopyResults();
       break;
     case kSelectAllResults:
-      ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
+      SelectAllResults();
       break;
     case kQuit:
       // As the close box: the window closes and Brisolt ends with status 0.
@@ -365,10 +365,19 @@ bool TForm1::ResultsPaneKey(const MSG& message) {
     return true;
   }
   if (message.wParam == 'A') {
-    ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
+    SelectAllResults();
     return true;
   }
   return false;
+}
+
+// Drawn once at the end: a list that redraws meanwhile repaints row by row, which held wine's
+// list 43 s on 500,000 rows.
+void TForm1::SelectAllResults() {
+  SendMessageW(Memo2, WM_SETREDRAW, FALSE, 0);
+  ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
+  SendMessageW(Memo2, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(Memo2, nullptr, FALSE);
 }
 
 // The selected rows as ranges: after Ctrl+A, one range, not a row at a time.

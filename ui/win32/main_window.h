@@ -64,6 +64,7 @@ class TForm1 {
   void ShowContextMenu(HWND control, LPARAM where);
   // The results pane's own keys: Ctrl+C copies the selected lines, Ctrl+A selects them all.
   bool ResultsPaneKey(const MSG& message);
+  void SelectAllResults();
   void CopyResults();
   static LRESULT CALLBACK ResultsPaneProcedure(HWND pane, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR form);
