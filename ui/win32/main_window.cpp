@@ -6,12 +6,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cwchar>
 #include <exception>
 
 #include "conversion/show_files.h"
 #include "conversion/shell_errors.h"
-#include "conversion/shown_line.h"
 #include "conversion/shown_name.h"
 #include "conversion/win32/stream_names.h"
 #include "conversion/win32/wide_names.h"
@@ -32,24 +30,11 @@ using namespace form_design;
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr int kExitStatusOfExit = 1;
 constexpr UINT kConvertEnded = WM_APP + 1;
-constexpr UINT kCopyDone = WM_APP + 2;
 // Broken where the designed list's width does: the system would break "Ctrl+O" at its "+".
 constexpr wchar_t kFileListHint[] = L"Drop a folder\nhere, or press\nCtrl+O";
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressEveryMs = 50;
 constexpr ULONGLONG kProgressWindowAfterMs = 500;  // until then the wait cursor says enough
-
-// A result line as the results pane shows it, decoded as ShownResultLine says.
-std::wstring DecodedResultLine(std::string_view line) {
-  const ShownLine shown = ShownResultLine(line, kShownBytes);
-  const int size = static_cast<int>(shown.bytes.size());
-  const UINT codePage = shown.utf8 ? CP_UTF8 : 1250U;
-  const int length = MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, text.data(), length);
-  if (shown.cut) text += L'\u2026';
-  return text;
-}
 
 }  // namespace
 
@@ -106,6 +91,11 @@ bool TForm1::PreTranslate(MSG& message) {
     return true;
   }
   if (progressWindow) return progress_->PreTranslate(message);
+  if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN ||
+      message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
+      message.message == WM_NCLBUTTONDOWN) {
+    HideCopyNote();  // the note has been seen
+  }
   if (!job_ && message.hwnd == Memo2 && ResultsPaneKey(message)) return true;
   // During a run the window takes no input but the close box.
   if (job_ && (message.hwnd == window_ || IsChild(window_, message.hwnd)) &&
@@ -136,6 +126,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Memo2 == nullptr) break;
       // The focus comes back to the control that had it, as a dialog's does.
       if (LOWORD(wParam) == WA_INACTIVE) {
+        HideCopyNote();
         if (IsChild(window_, GetFocus())) lastFocus_ = GetFocus();
         return 0;
       }
@@ -151,6 +142,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == Memo2 && header->code == LVN_GETDISPINFOW) {
         ResultText(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+      }
+      if (header->hwndFrom == Memo2 && header->code == NM_CUSTOMDRAW) {
+        return DrawResultRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
       }
       return 0;
     }
@@ -173,6 +167,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kProgressTimer) ShowProgress();
+      if (wParam == kCopyNoteTimer) HideCopyNote();
       return 0;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wParam);
@@ -358,53 +353,6 @@ void TForm1::ShowContextMenu(HWND control, LPARAM where) {
   DestroyMenu(menu);
 }
 
-bool TForm1::ResultsPaneKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
-  if (message.wParam == 'C') {
-    CopyResults();
-    return true;
-  }
-  if (message.wParam == 'A') {
-    SelectAllResults();
-    return true;
-  }
-  return false;
-}
-
-// Drawn once at the end: a list that redraws meanwhile repaints row by row, which held wine's
-// list 43 s on 500,000 rows.
-void TForm1::SelectAllResults() {
-  SendMessageW(Memo2, WM_SETREDRAW, FALSE, 0);
-  ListView_SetItemState(Memo2, -1, LVIS_SELECTED, LVIS_SELECTED);
-  SendMessageW(Memo2, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(Memo2, nullptr, FALSE);
-}
-
-// The selected rows as ranges: after Ctrl+A, one range, not a row at a time.
-void TForm1::CopyResults() {
-  const int rows = ListView_GetItemCount(Memo2);
-  const UINT selected = ListView_GetSelectedCount(Memo2);
-  ResultsCopy::Rows ranges;
-  if (rows > 0 && selected == static_cast<UINT>(rows)) {
-    ranges.emplace_back(0, static_cast<std::size_t>(rows) - 1);
-  } else {
-    for (int row = ListView_GetNextItem(Memo2, -1, LVNI_SELECTED); row != -1;
-         row = ListView_GetNextItem(Memo2, row, LVNI_SELECTED)) {
-      const auto at = static_cast<std::size_t>(row);
-      if (!ranges.empty() && ranges.back().second + 1 == at) {
-        ranges.back().second = at;
-      } else {
-        ranges.emplace_back(at, at);
-      }
-    }
-  }
-  const std::wstring said = copy_.Copy(window_, kCopyDone, views_.results, ranges, output_);
-  if (!said.empty()) {
-    SetWindowTextW(Label1, said.c_str());
-    SizeToText(Label1);
-  }
-}
-
 void TForm1::OutputKnown(bool known) { output_ = known ? OutputPath() : std::wstring(); }
 
 // The output name is relative to the folder the run was made in, unless it names its own.
@@ -551,16 +499,6 @@ LRESULT CALLBACK TForm1::FileListProcedure(HWND list, UINT message, WPARAM wPara
   SelectObject(context, old);
   ReleaseDC(list, context);
   return result;
-}
-
-void TForm1::ResultText(NMLVDISPINFOW& info) {
-  if ((info.item.mask & LVIF_TEXT) == 0 || info.item.cchTextMax <= 0) return;
-  const auto row = static_cast<std::size_t>(info.item.iItem);
-  std::wstring text;
-  if (!job_ && row < views_.results.size()) text = DecodedResultLine(views_.results.Line(row));
-  const std::size_t room = static_cast<std::size_t>(info.item.cchTextMax) - 1;
-  if (text.size() > room) text.resize(room);
-  wmemcpy(info.item.pszText, text.c_str(), text.size() + 1);
 }
 
 }  // namespace brisolt

@@ -66,6 +66,10 @@ class TForm1 {
   bool ResultsPaneKey(const MSG& message);
   void SelectAllResults();
   void CopyResults();
+  void CreateCopyNote();
+  // Shows message over the results pane until the next key or click, or for a while.
+  void ShowCopyNote(const std::wstring& message);
+  void HideCopyNote();
   static LRESULT CALLBACK ResultsPaneProcedure(HWND pane, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR form);
   void OutputKnown(bool known);
@@ -76,7 +80,10 @@ class TForm1 {
   void ShowListingError(const std::string& message);
   static LRESULT CALLBACK FileListProcedure(HWND list, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR, DWORD_PTR form);
-  void ResultText(NMLVDISPINFOW& info);
+  // A result row's text as the pane shows it; none during a run.
+  std::wstring ShownRow(int row) const;
+  void ResultText(NMLVDISPINFOW& info) const;
+  LRESULT DrawResultRow(NMLVCUSTOMDRAW& draw) const;
   void DumpControls() const;
   int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
@@ -100,8 +107,11 @@ class TForm1 {
   HWND lastFocus_ = nullptr;  // while another window is active
   std::optional<POINT> narrowAt_;  // where the window stood before widening moved it
   POINT wideAt_{};                 // where widening put it
-  std::wstring resultText_;   // the line the results pane asked for last
+  static constexpr UINT kCopyDone = WM_APP + 2;  // posted once a copy's text is ready
+  static constexpr UINT_PTR kCopyNoteTimer = 2;   // ends the note's showing
   ResultsCopy copy_;
+  HWND copyNote_ = nullptr;  // a tip over the results pane that tells what a copy did
+  std::wstring copyNoteText_;
   int columnWidth_ = 0;       // the results column's, as wide as the widest line in view
   const std::wstring dumpPath_;
 };

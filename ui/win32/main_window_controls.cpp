@@ -86,6 +86,7 @@ void TForm1::CreateControls() {
   SetWindowSubclass(Memo3, &LeaveTabToWindow, 0, 0);
   SetWindowSubclass(ListBox1, &TForm1::FileListProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(Memo2, &TForm1::ResultsPaneProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+  CreateCopyNote();
   ListView_SetExtendedListViewStyle(Memo2, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
@@ -201,44 +202,6 @@ void TForm1::FitResultsPane(int clientWidth) {
   SetWindowPos(Image1, nullptr, Scaled(304) + width - Scaled(161), 0, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   FitResultsColumn();
-}
-
-// The column is as wide as the widest line in view, and at least the pane: the pane scrolls
-// across to the end of the longest line on screen, and a row is never cut short before it.
-void TForm1::FitResultsColumn() {
-  RECT pane{};
-  GetClientRect(Memo2, &pane);
-  int widest = pane.right;
-  const int rows = ListView_GetItemCount(Memo2);
-  const int top = ListView_GetTopIndex(Memo2);
-  const int last = std::min(rows, top + ListView_GetCountPerPage(Memo2) + 1);
-  for (int row = top; row < last; ++row) {
-    wchar_t text[kShownBytes + 2] = {};
-    ListView_GetItemText(Memo2, row, 0, text, static_cast<int>(std::size(text)));
-    widest = std::max(widest, ListView_GetStringWidth(Memo2, text) + Scaled(12));
-  }
-  if (widest == columnWidth_) return;
-  columnWidth_ = widest;
-  ListView_SetColumnWidth(Memo2, 0, widest);
-}
-
-// After whatever moves the rows in view, the column follows them.
-LRESULT CALLBACK TForm1::ResultsPaneProcedure(HWND pane, UINT message, WPARAM wParam,
-                                              LPARAM lParam, UINT_PTR, DWORD_PTR form) {
-  const LRESULT result = DefSubclassProc(pane, message, wParam, lParam);
-  switch (message) {
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
-    case WM_KEYDOWN:
-    case WM_SIZE:
-    case LVM_SETITEMCOUNT:
-    case LVM_ENSUREVISIBLE:
-      reinterpret_cast<TForm1*>(form)->FitResultsColumn();
-      break;
-    default:
-      break;
-  }
-  return result;
 }
 
 // As the Qt window does: widened, the window moves left as far as its right edge ran off
