@@ -190,7 +190,8 @@ void TForm1::FormCreate() {
   const int width = std::min<int>(Scaled(client.cx) + frame.cx, area.right - area.left);
   SetWindowPos(window_, nullptr, 0, 0, width, Scaled(client.cy) + frame.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  FitResultsPane(width - frame.cx);
+  // Hidden, the pane keeps its designed size, as a screen reader finds it.
+  FitResultsPane(showResults ? width - frame.cx : Scaled(kWideClient.cx));
   KeepOnMonitor(showResults, area);
 }
 
