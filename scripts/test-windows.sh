@@ -2,7 +2,8 @@
 # Builds the Windows programs (scripts/build-windows.sh) and runs their tests under wine: the
 # library's tests and brisolt-convert.exe end to end (ctest in build-windows/), its outputs
 # against the Linux build's on random folders, the zip and the MSI installed, run and
-# removed again, the MSI's upgrades through three releases, signing, and the window brisolt.exe driven from the keyboard on a display of its own.
+# removed again, the MSI's upgrades through three releases, signing, and the window brisolt.exe
+# driven from the keyboard on displays of its own.
 # Needs the Linux build/ for the comparisons (made if missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,3 +48,9 @@ bash "$root/tests/ui/win32/first_use_test.sh" "$build/brisolt.exe" \
   "$root/examples" "$build/screenshots/windows"
 for dpi in 96 144 192; do bash "$root/tests/ui/win32/accessible_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/accessible_names.exe" "$root/examples" "$dpi"; done
+# Show results near the screen's right edge: as designed at 96 DPI, and at 192 DPI on a screen
+# narrower than the widened window.
+bash "$root/tests/ui/win32/screen_fit_test.sh" "$build/brisolt.exe" "$root/examples" 96 \
+  1024x768x24
+bash "$root/tests/ui/win32/screen_fit_test.sh" "$build/brisolt.exe" "$root/examples" 192 \
+  1280x1024x24 "$build/screenshots/windows-wide-192dpi-1280.png"
