@@ -6,6 +6,7 @@ set(platform_sources
   win32/large_memory.cpp
   win32/os_error.cpp
   win32/output_ways.cpp
+  win32/standard_streams.cpp
   win32/stream_names.cpp
   win32/wide_names.cpp
 )

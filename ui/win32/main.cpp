@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/shown_name.h"
+#include "conversion/standard_streams.h"
 #include "conversion/win32/command_arguments.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
@@ -55,6 +56,7 @@ std::wstring DumpPath() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  brisolt::OpenClosedStandardStreams();
   const Start start = EnterStartDirectory();
   if (start == Start::Refused) return kStartFailed;
   // The folder chooser and Show Output in Folder are COM objects of the shell.
