@@ -131,18 +131,24 @@ check "the context menu's Copy copies every line whole" "text:"$'\n'"$(cat "$wor
 keys alt+F4
 ended_with "closed: status 0" 0
 
+# all_results_copied LINES DIR: a folder of one file of LINES records converted in a window
+# started there, the results shown, every line selected and Ctrl+C pressed.
+all_results_copied() {
+  mkdir "$2"
+  yes '"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A' | head -n "$1" |
+    sed 's/$/\r/' >"$2/AB01.AQD"
+  launch_window "$work" "$(winepath -w "$2")"
+  wait_for "Button1 enabled: yes"
+  keys Return
+  wait_for "Label1: No errors found"
+  keys Tab Tab Tab Tab space
+  wait_for "Memo2 visible: yes"
+  into_pane
+  keys ctrl+a ctrl+c
+}
+
 # Past a megabyte the text is made on a thread, and put on the clipboard once ready.
-mkdir "$work/mid"
-yes '"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A' | head -n 40000 |
-  sed 's/$/\r/' >"$work/mid/AB01.AQD"
-launch_window "$work" "$(winepath -w "$work/mid")"
-wait_for "Button1 enabled: yes"
-keys Return
-wait_for "Label1: No errors found"
-keys Tab Tab Tab Tab space
-wait_for "Memo2 visible: yes"
-into_pane
-keys ctrl+a ctrl+c
+all_results_copied 40000 "$work/mid"
 { echo "text:"; cat "$work/mid/output.txt"; } >"$work/expected"
 for _ in $(seq $((patience * 2))); do
   clipboard >"$work/copied"
@@ -155,17 +161,7 @@ keys alt+F4
 ended_with "closed after the copy on a thread: status 0" 0
 
 # Past 16 MB the output file goes on the clipboard, and its path as text.
-mkdir "$work/big"
-yes '"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A' | head -n 500000 |
-  sed 's/$/\r/' >"$work/big/AB01.AQD"
-launch_window "$work" "$(winepath -w "$work/big")"
-wait_for "Button1 enabled: yes"
-keys Return
-wait_for "Label1: No errors found"
-keys Tab Tab Tab Tab space
-wait_for "Memo2 visible: yes"
-into_pane
-keys ctrl+a ctrl+c
+all_results_copied 500000 "$work/big"
 output=$(winepath -w "$work/big/output.txt")
 wait_for "Copy note: More than 16 MB selected: the output file “$output” is on the clipboard instead"
 check "a large selection: the status text stays the run's" "No errors found" "$(field Label1)"
