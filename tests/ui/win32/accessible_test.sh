@@ -3,7 +3,6 @@
 # name and role and its place in the client area, read through the accessibility layer by
 # accessible_names.exe, for the main window (wide, after a run) and the About dialog, each
 # also told that it moved to a monitor of another DPI.
-# The DPI is set in the wine prefix before the window starts and set back to 96 at the end.
 # accessible_test.sh BRISOLT_EXE ACCESSIBLE_NAMES_EXE EXAMPLES_DIR DPI [SCREENSHOT_PREFIX]
 set -u
 window_exe=$(realpath "$1")
@@ -14,14 +13,7 @@ screenshot=${5:-}
 
 source "$(dirname "$0")/../../check.sh"
 
-set_dpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
-# The session below ends the wine session that holds the setting, which saves it.
-set_dpi "$dpi"
-source "$(dirname "$0")/wine_window_session.sh"
-trap 'set_dpi 96; cleanup' EXIT
+source "$(dirname "$0")/wine_window_session.sh"  # at dpi
 
 at=$dpi  # the DPI that the window should be drawn for now
 scaled() { echo $(((($1) * at + 48) / 96)); }  # as MulDiv rounds

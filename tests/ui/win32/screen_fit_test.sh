@@ -3,7 +3,6 @@
 # keeps the widened window in the monitor's work area, its close box in view, wherever the
 # narrow window stood; its left edge moves only as far as its right edge would run off, and
 # narrowed again it goes back where it stood, unless it was moved while wide.
-# The DPI is set in the wine prefix before the window starts and set back to 96 at the end.
 # screen_fit_test.sh BRISOLT_EXE EXAMPLES_DIR DPI SCREEN [SCREENSHOT_PNG]
 # (SCREEN as Xvfb takes it: 1280x1024x24)
 set -u
@@ -15,14 +14,7 @@ screenshot=${5:-}
 
 source "$(dirname "$0")/../../check.sh"
 
-set_dpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
-# The session below ends the wine session that holds the setting, which saves it.
-set_dpi "$dpi"
-source "$(dirname "$0")/wine_window_session.sh"
-trap 'set_dpi 96; cleanup' EXIT
+source "$(dirname "$0")/wine_window_session.sh"  # at dpi
 
 left() { local at=${1% *}; echo "${at%,*}"; }  # of "x,y WxH", as the dump gives places
 top() { local at=${1% *}; echo "${at#*,}"; }

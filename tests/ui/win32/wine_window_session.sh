@@ -1,19 +1,27 @@
 # Sourced by the window's tests: a display of its own (Xvfb with openbox) and a wine session
 # begun on it, with the helpers that drive brisolt.exe from the keyboard and read back what
 # it shows through F12, which writes the controls' texts to BRISOLT_DUMP_CONTROLS.
-# Needs window_exe set, and check.sh sourced; BRISOLT_TEST_SCREEN sets the screen (1024x768x24).
+# Needs window_exe set, and check.sh sourced; BRISOLT_TEST_SCREEN sets the screen (1024x768x24),
+# and dpi, where set, the prefix's DPI for the session (set back to 96 at the end).
 caption="Velnox Brisolt ver. 1.05 beta"
 # What the tests wait for comes however slow the machine is; only a display, window manager
 # or window that never comes or never answers runs into this limit, in seconds.
 patience=600
 pids=()
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+}
 cleanup() {
+  [ -n "${dpi:-}" ] && set_dpi 96
   wineserver -k 2>/dev/null
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Ending the wine session that holds the setting saves it.
+[ -n "${dpi:-}" ] && set_dpi "$dpi"
 # Wine takes the display of a session from its first process: the window needs a session of
 # its own, begun on this display.
 wineserver -k 2>/dev/null
