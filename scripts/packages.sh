@@ -8,9 +8,10 @@ package_packages=("${build_packages[@]}" dpkg-dev)
 # make a folder immutable with chattr and look into the zip with unzip; the window runs on
 # Xvfb with openbox, driven by xdotool once xprop sees the window manager; wine draws its
 # text in Liberation Sans, of the Windows fonts' measures (without it, in the wider DejaVu Sans,
-# "output.txt" is cut short in its box).
+# "output.txt" is cut short in its box); osslsigncode signs the packages, and the signing test
+# makes its throwaway certificate with openssl.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 wixl zip unzip mawk e2fsprogs
-  xvfb openbox xdotool x11-utils fonts-liberation)
+  xvfb openbox xdotool x11-utils fonts-liberation osslsigncode openssl)
 # The package tests (lintian, AppStream, desktop file, man pages, icon sizes) and the
 # screen-reader test (Xvfb, D-Bus, the AT-SPI bus, pyatspi, keys sent with xdotool); the
 # clipboard test (xclip reads what the window copied); the late
