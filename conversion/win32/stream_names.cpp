@@ -8,7 +8,6 @@ namespace brisolt {
 namespace {
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
@@ -17,8 +16,8 @@ void RefuseStreamName(const std::string& outputName) {
   if (name.rfind("\\\\?\\", 0) == 0 || name.rfind("\\\\.\\", 0) == 0) name.remove_prefix(4);
   const std::size_t colon = name.find(':');
   if (colon == std::string_view::npos) return;
-  const bool drive =
-      colon == 1 && IsDriveLetter(name[0]) && name.size() > 2 && IsSeparator(name[2]);
+  // "C:\x" and "C:x" (the current folder of drive C) both name a drive.
+  const bool drive = colon == 1 && IsDriveLetter(name[0]);
   if (drive && name.find(':', colon + 1) == std::string_view::npos) return;
   // "NUL:", "COM1:": a device named with its colon, no stream.
   if (colon + 1 == name.size() && name.find_first_of("\\/") == std::string_view::npos) return;

@@ -388,7 +388,7 @@ windows_words() {
   cp "$work/d/ab.aqd" "$work/dir with space/"
   cd "$work/d"
   local name
-  for name in 'a:b' "$(windows_path "$work/d")\\a:b" 'out.txt:hidden'; do
+  for name in 'ab:c' "$(windows_path "$work/d")\\a:b" 'out.txt:hidden'; do
     run -o "$name" "$work/d"
     check "-o $name: status" 2 "$status"
     check "-o $name: message" "brisolt-convert: The output name \"$name\" holds a \":\", which Windows would take for a hidden stream inside another file; a colon may only follow a drive letter, as in \"C:\\\"" "$err"

@@ -38,13 +38,13 @@ TEST(CommandArguments, QuotesPartNothingAndBackslashesStay) {
 TEST(StreamNames, OnlyADriveLettersColonIsTaken) {
   for (const char* name : {"output.txt", "C:\\data\\out.txt", "c:/data/out.txt", "\\\\?\\C:\\x.txt",
                            "\\\\.\\C:\\x.txt", "\\\\server\\share\\out.txt", "sub\\out.txt",
-                           "NUL:", "COM1:"}) {
+                           "NUL:", "COM1:", "C:out.txt", "a:b"}) {
     EXPECT_NO_THROW(RefuseStreamName(name)) << name;
   }
   const std::string tail =
       " holds a \":\", which Windows would take for a hidden stream inside another file; a "
       "colon may only follow a drive letter, as in \"C:\\\"";
-  for (const char* name : {"a:b", "Z:\\f\\a:b", "out.txt:hidden", "C:out.txt", "\\\\?\\C:\\a:b",
+  for (const char* name : {"ab:c", "Z:\\f\\a:b", "out.txt:hidden", "C:out:x", "\\\\?\\C:\\a:b",
                            "C:\\x:", "1:\\x"}) {
     EXPECT_THROW_MSG(RefuseStreamName(name), ConversionError,
                      "The output name \"" + std::string(name) + "\"" + tail);
