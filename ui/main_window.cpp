@@ -138,13 +138,14 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
       errorBox_(errorBox),
       desktopChooser_(std::make_unique<DesktopFolderChooser>()),
       folderChooser_(desktopChooser_.get()),
-      listedDirectory_(WorkingDirectory()) {
+      listedDirectory_(WorkingDirectory()),
+      placedByCompositor_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
   CreateControls();
   CreateFolderAndOutputActions();
   ConnectCommands();
   PlaceWindow();
   ShowFolder();
-  FormCreate();
+  if (!placedByCompositor_) FormCreate();
   NameControls();
   SetUpKeyboard();
 }
@@ -255,8 +256,14 @@ void TForm1::ConnectCommands() {
   connect(this, &TForm1::convertEnded, this, &TForm1::FinishConvert, Qt::QueuedConnection);
 }
 
-// Centred for the design size; the narrow layout then keeps the left edge.
+// Centred for the design size; the narrow layout then keeps the left edge. A Wayland
+// compositor places a window itself, where the size it is first shown at fits and never
+// says where: there it is shown at the design size and narrowed at its first activation.
 void TForm1::PlaceWindow() {
+  if (placedByCompositor_) {
+    SetClientSize(*this, kWideClient);
+    return;
+  }
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() -
@@ -266,7 +273,20 @@ void TForm1::PlaceWindow() {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (placedByCompositor_ && !placed_) return;
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormCreate();
+}
+
+// The first frame has gone to the compositor, which has placed the window for the design
+// size: from now on the layout rule runs, at once if the window is already active.
+void TForm1::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (!placedByCompositor_ || placed_) return;
+  QTimer::singleShot(0, this, [this] {
+    if (placed_) return;
+    placed_ = true;
+    if (isActiveWindow()) FormCreate();
+  });
 }
 
 // Widened to the right, the window stays wholly on its screen; narrowed, it goes back.
@@ -276,6 +296,7 @@ void TForm1::FormCreate() {
   Memo2->setVisible(showResults);
   Image1->setVisible(showResults);
   SetClientSize(*this, showResults ? kWideClient : kNarrowClient);
+  if (placedByCompositor_) return;
   if (changes && showResults) screenFit_.Widened(*this);
   if (changes && !showResults) screenFit_.Narrowed(*this);
 }
