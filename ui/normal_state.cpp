@@ -68,6 +68,8 @@ class NormalStateKeeper final : public QObject {
     held_ = false;
     window_.setMinimumSize(minimum_);
     window_.setMaximumSize(maximum_);
+    // A window without a fixed size may be left at the compositor's size.
+    if (window_.size() != heldFrom_) window_.resize(heldFrom_);
     for (const std::function<void()>& resize : std::exchange(pending_, {})) resize();
   }
 
