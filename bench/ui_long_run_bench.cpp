@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -107,10 +108,11 @@ int main(int argc, char** argv) {
 
   // Cancel from the dialog, shown at once here, at a later point of each run: from the click
   // until the run's thread has ended (the temporary output removed), and until the window is
-  // back.
+  // back. A run that ends before the click lands (a busy machine) is counted, not timed.
   form->SetProgressDialogDelay(0);
   for (const bool earlier : {true, false}) {
     double longestRun = 0, longestWindow = 0, sumRun = 0, sumWindow = 0;
+    int timed = 0, endedFirst = 0;
     for (int i = 0; i < cancels; ++i) {
       if (!earlier) QFile::remove(QStringLiteral("output.txt"));
       std::atomic<std::int64_t> ended{0};
@@ -122,14 +124,18 @@ int main(int argc, char** argv) {
           Qt::DirectConnection);
       form->Button1->click();
       WaitWhile([&] { return form->Converting() && started.elapsed() < 100 + 40 * i; });
-      if (!form->progressDialog()) {
-        std::fprintf(stderr, "the run ended before Cancel\n");
-        return 1;
-      }
       const auto clicked = std::chrono::steady_clock::now();
-      form->progressDialog()->cancelButton->click();
+      if (form->progressDialog()) form->progressDialog()->cancelButton->click();
       WaitWhile([&] { return form->Converting(); });
       QObject::disconnect(endedOnItsThread);
+      if (!errorBox.last.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(errorBox.last));
+        return 1;
+      }
+      if (!form->Label1->text().startsWith(QLatin1String("Cancelled"))) {
+        ++endedFirst;
+        continue;
+      }
       const double windowMs =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked)
               .count();
@@ -138,16 +144,18 @@ int main(int argc, char** argv) {
       longestWindow = std::max(longestWindow, windowMs);
       sumRun += runMs;
       sumWindow += windowMs;
-      if (errorBox.last != QLatin1String("Conversion cancelled.")) {
-        std::fprintf(stderr, "not cancelled: %s\n", qPrintable(errorBox.last));
-        return 1;
-      }
+      ++timed;
+    }
+    if (timed == 0) {
+      std::printf("Cancel, %s an earlier output: every run (%d) ended before the click\n",
+                  earlier ? "replacing" : "without", cancels);
+      continue;
     }
     std::printf(
-        "Cancel, %s an earlier output (%d runs): run ended after %.1f ms at most "
-        "(mean %.1f), window back after %.1f ms at most (mean %.1f)\n",
-        earlier ? "replacing" : "without", cancels, longestRun, sumRun / cancels, longestWindow,
-        sumWindow / cancels);
+        "Cancel, %s an earlier output (%d runs, %d ended before the click): run ended after "
+        "%.1f ms at most (mean %.1f), window back after %.1f ms at most (mean %.1f)\n",
+        earlier ? "replacing" : "without", timed, endedFirst, longestRun, sumRun / timed,
+        longestWindow, sumWindow / timed);
   }
   return 0;
 }

@@ -52,7 +52,10 @@ EndSignals::~EndSignals() {
 
 void EndSignals::Arrived() {
   unsigned char number = 0;
-  while (::read(pipeEnds[0], &number, 1) == 1) form_.EndBySignal(number);
+  while (::read(pipeEnds[0], &number, 1) == 1) {
+    form_.EndBySignal(number);
+    emit taken(number);
+  }
 }
 
 void EndNowBySignal(int signal) {

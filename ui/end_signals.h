@@ -14,11 +14,16 @@ class TForm1;
 // and SIGXFSZ are ignored, so that a pipe without reader and a file-size limit are write
 // errors to show. Needs the application object; one at a time.
 class EndSignals : public QObject {
+  Q_OBJECT
  public:
   explicit EndSignals(TForm1& form);
   ~EndSignals() override;
   EndSignals(const EndSignals&) = delete;
   EndSignals& operator=(const EndSignals&) = delete;
+
+ signals:
+  // The window has been told of signal and has asked a run going to stop.
+  void taken(int signal);
 
  private:
   void Arrived();

@@ -7,6 +7,10 @@ examples=$3
 
 source "$(dirname "$0")/../check.sh"
 
+holds_open() {  # holds_open PID NAME: waits until process PID has the file NAME open
+  until ls -l "/proc/$1/fd" 2>/dev/null | grep -q "/$2\$"; do sleep 0.05; done
+}
+
 run() {  # run ARGS...: sets out, err, status
   "$convert" "$@" >"$work/stdout" 2>"$work/stderr"
   status=$?
@@ -194,13 +198,12 @@ standard_output() {
   # A reader that stops reading: Ctrl+C still stops the run.
   mkfifo "$work/stalled.fifo"
   exec 3<>"$work/stalled.fifo"  # held open here, never read
-  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" &
+  : >"$work/stderr"
+  "$convert" -o - "$work/d" >"$work/stalled.fifo" 2>"$work/stderr" 3>&- &
   local pid=$!
-  sleep 0.5
+  # Its report's first line comes once it takes signals, before the run starts.
+  until [ -s "$work/stderr" ]; do sleep 0.05; done
   kill -INT $pid
-  local waited=0
-  while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
-  kill -KILL $pid 2>/dev/null && check "stalled reader: the run stopped" yes no
   wait $pid
   check "stalled reader: status" 130 "$?"
   check "stalled reader: message" $'2 ".aqd" files\nbrisolt-convert: Interrupted' "$(cat "$work/stderr")"
@@ -208,12 +211,9 @@ standard_output() {
   # Any other pipe is still told of.
   mkfifo "$work/out.fifo"
   head -c 10 "$work/out.fifo" >/dev/null &
-  for _ in $(seq 100); do
-    "$convert" -o "$work/out.fifo" "$work/d" >/dev/null 2>"$work/stderr"
-    status=$?
-    grep -q 'no process is reading' "$work/stderr" || break
-    sleep 0.05
-  done
+  # Until the reader has come to open the pipe, the run finds no reader.
+  while "$convert" -o "$work/out.fifo" "$work/d" >/dev/null 2>"$work/stderr"; status=$?
+    grep -q 'no process is reading' "$work/stderr"; do sleep 0.05; done
   wait
   check "a named pipe's reader gone: status" 2 "$status"
 }
@@ -352,16 +352,13 @@ pipe_output() {
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
   mkfifo "$work/d/out.fifo"
   cd "$work/d"
-  timeout 10 "$convert" -o out.fifo "$work/d" >"$work/stdout" 2>"$work/stderr"
+  "$convert" -o out.fifo "$work/d" >"$work/stdout" 2>"$work/stderr"
   check "pipe without a reader: status" 2 "$?"
   check "pipe without a reader: message" \
     'brisolt-convert: Cannot create "out.fifo": no process is reading it' "$(cat "$work/stderr")"
   cat "$work/d/out.fifo" >"$work/received" &
   reader=$!
-  for _ in $(seq 100); do
-    timeout 10 "$convert" -o out.fifo "$work/d" >/dev/null 2>&1 && break
-    sleep 0.05
-  done
+  until "$convert" -o out.fifo "$work/d" >/dev/null 2>&1; do sleep 0.05; done
   wait $reader
   check "pipe with a reader gets the results" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/received")"
 
@@ -369,12 +366,8 @@ pipe_output() {
   for _ in $(seq 20000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/d/ab.aqd"
   head -c 10 "$work/d/out.fifo" >/dev/null &
   reader=$!
-  for _ in $(seq 100); do
-    timeout 10 "$convert" -o out.fifo "$work/d" >/dev/null 2>"$work/stderr"
-    status=$?
-    [ $status -eq 2 ] && grep -q 'no process is reading' "$work/stderr" || break
-    sleep 0.05
-  done
+  while "$convert" -o out.fifo "$work/d" >/dev/null 2>"$work/stderr"; status=$?
+    grep -q 'no process is reading' "$work/stderr"; do sleep 0.05; done
   wait $reader
   check "reader gone: status" 2 "$status"
   check "reader gone: message" 'brisolt-convert: Cannot write "out.fifo": Broken pipe' \
@@ -382,13 +375,12 @@ pipe_output() {
 
   # A reader that stops reading: Ctrl+C still stops the run.
   exec 3<>"$work/d/out.fifo"  # held open here, never read
-  "$convert" --no-progress -o out.fifo "$work/d" >/dev/null 2>"$work/stderr" &
+  # Without the test's own end of the pipe, which would show as open at once.
+  "$convert" --no-progress -o out.fifo "$work/d" >/dev/null 2>"$work/stderr" 3>&- &
   local pid=$!
-  sleep 0.5
+  # It opens the pipe once it takes signals, before the run starts.
+  holds_open $pid out.fifo
   kill -INT $pid
-  local waited=0
-  while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
-  kill -KILL $pid 2>/dev/null && check "stalled reader: the run stopped" yes no
   wait $pid
   check "stalled reader: status" 130 "$?"
   check "stalled reader: message" 'brisolt-convert: Interrupted' "$(cat "$work/stderr")"
@@ -447,43 +439,33 @@ opened_by_holder() {  # opened_by_holder PID HELD: what it has open besides HELD
 replaced_output_let_go_after_exit() {
   mkdir "$work/d"
   printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
-  # On disk, and large enough that freeing it takes a while where freed blocks are discarded:
-  # how long, a file of the same size shows first.
+  # On disk, and large enough that freeing it takes a while where freed blocks are discarded.
   head -c 200000000 /dev/zero >"$work/d/output.txt"
-  cp "$work/d/output.txt" "$work/same_size"
-  sync "$work/d/output.txt" "$work/same_size"
-  local start=$EPOCHREALTIME
-  rm "$work/same_size"
-  local freeing_ms
-  freeing_ms=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')
+  sync "$work/d/output.txt"
   # The run and the process it leaves carry a mark of this test in their environment. The
   # report goes through a pipe, which the shell reads to its end: a holder that kept it would
-  # hold the shell until the file is freed, and be gone by the first look below.
+  # hold the shell until the file is freed.
   local mark="BRISOLT_TEST_RUN=$work"
   env "$mark" "$convert" "$work/d" </dev/null 2>&1 | cat >"$work/stdout"
   check "status" 0 "${PIPESTATUS[0]}"
   check "report" $'1 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
   check "output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
   check "nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
-  local looks=0 seen=no holders environ pid
+  # Whether the holder is still there depends on how fast this disk frees the file: what it
+  # holds while it is, and that it goes, do not.
+  local holders environ pid
   while :; do
     holders=""
     for environ in $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null); do
       pid=${environ#/proc/}
       pid=${pid%/environ}
       holders+=" $pid"
-      seen=yes
       check "what the holder keeps open" "" "$(opened_by_holder "$pid" "$work/d/output.txt (deleted)")"
       check "the holder's folder" / "$(readlink /proc/"$pid"/cwd 2>/dev/null || echo /)"
     done
-    [ -n "$holders" ] && [ $looks -lt 100 ] || break
-    looks=$((looks + 1))
+    [ -n "$holders" ] || break
     sleep 0.1
   done
-  check "the replaced file let go" "" "$holders"
-  echo "freeing 200 MB here takes $freeing_ms ms; the holder seen after the run: $seen"
-  # Where freeing takes that long, the run has ended well before the file is freed.
-  [ "$freeing_ms" -lt 50 ] || check "the holder seen after the run" yes "$seen"
 }
 
 # A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.
@@ -636,9 +618,8 @@ fill_in_place_takes_turns() {
     holder=$!
     while [ ! -e "$work/held" ]; do sleep 0.05; done
   }
-  waits_told() {  # waits_told FILE: whether the run said within 5 s that it waits
-    local waited=0
-    while ! grep -q Waiting "$1" && [ $waited -lt 100 ]; do sleep 0.05; waited=$((waited + 1)); done
+  waits_told() {  # waits_told FILE: what the run said, once it says that it waits
+    until grep -q Waiting "$1"; do sleep 0.05; done
     cat "$1"
   }
 
@@ -666,9 +647,6 @@ fill_in_place_takes_turns() {
   local waiting=$!
   check "waiting run says so" "$told" "$(waits_told "$work/stderr")"
   kill -INT $waiting
-  local waited=0
-  while kill -0 $waiting 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
-  kill -KILL $waiting 2>/dev/null && check "Ctrl+C ends the wait" yes no
   wait $waiting
   check "Ctrl+C while waiting: status" 130 "$?"
   check "Ctrl+C while waiting: message" "$told"$'\nbrisolt-convert: Interrupted' "$(cat "$work/stderr")"

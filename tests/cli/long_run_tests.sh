@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # brisolt-convert on a set of a few hundred MB: interrupted by a signal, and its progress
-# line. long_run_tests.sh CASE BRISOLT_CONVERT
+# line. long_run_tests.sh CASE BRISOLT_CONVERT [PASSTHROUGH_FS]
 set -u
 case_name=$1
 convert=$2
+fuse_fs=${3:-}
 
 source "$(dirname "$0")/../check.sh"
 
@@ -18,8 +19,22 @@ make_set() {
   rm "$work/one"
 }
 
+# Signals sent mid-run: the run is held in its 40th file on a FUSE mount until the signal is
+# in. It is sent to the reading thread itself, which takes it as its read returns, before it
+# reads on; a signal for the process may land on another thread a moment later.
 interrupted() {
+  if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ -z "$fuse_fs" ]; then
+    echo "interrupted: skipped (needs root, /dev/fuse and the FUSE passthrough to hold the run)"
+    return
+  fi
   make_set 75
+  mkfifo "$work/gate"
+  mkdir "$work/mount"
+  "$fuse_fs" --hold AB40.AQD "$work/gate" "$work/set" "$work/mount" || {
+    check "mount the FUSE passthrough" 0 $?
+    return
+  }
+  trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
   printf 'earlier output\r\n' >"$work/earlier"
   local signal expected
   for signal in INT:130 TERM:143 HUP:129; do
@@ -28,16 +43,11 @@ interrupted() {
     cp "$work/earlier" "$work/set/output.txt"
     local listing
     listing=$(ls -A "$work/set")
-    "$convert" --no-progress "$work/set" >"$work/stdout" 2>"$work/stderr" &
+    "$convert" --no-progress "$work/mount" >"$work/stdout" 2>"$work/stderr" &
     local pid=$!
-    # Mid-run: once it has read 30 MB of the 310.
-    local read_bytes
-    for _ in $(seq 2000); do
-      read_bytes=$(awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null)
-      [ "${read_bytes:-0}" -gt 30000000 ] && break
-      sleep 0.005
-    done
-    kill "-$signal" "$pid"
+    exec 3>"$work/gate"  # returns once the run is held
+    signal_thread "$pid" "SIG$signal"
+    exec 3>&-
     wait "$pid"
     check "SIG$signal: status" "$expected" "$?"
     check "SIG$signal: stderr" "brisolt-convert: Interrupted" "$(cat "$work/stderr")"

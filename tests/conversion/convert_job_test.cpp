@@ -93,10 +93,8 @@ TEST_F(ConvertJobTest, TheReplacedOutputIsLetGoOnceTheJobHasEnded) {
   ASSERT_FALSE(job.failure().has_value());
   EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
   const std::string replaced = dir_.PathOf("output.txt");
-  for (int wait = 0; wait < 100 && HeldRemoved(replaced) > 0; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(HeldRemoved(replaced), 0);
+  // However long this disk takes to free it; a file never let go runs into ctest's timeout.
+  while (HeldRemoved(replaced) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
@@ -194,8 +192,8 @@ TEST_F(ConvertJobTest, TellsWhyItWaitsForTheOutputUntilItsTurn) {
         ConvertJob job(views_, dir_.path(), end_.Callback());
         job.Start();
         const std::string why = "Waiting for another run to finish writing the output";
-        for (int i = 0; i < 500 && job.Progress().waiting != why; ++i) ::usleep(10000);
-        if (job.Progress().waiting != why) fail(("not told: " + job.Progress().waiting).c_str());
+        // A run that is never told runs into ctest's timeout.
+        while (job.Progress().waiting != why) ::usleep(10000);
         if (dir_.Read("output.txt") != "earlier\r\n") fail("changed while it waited");
         ::close(other);
         job.Wait();

@@ -220,12 +220,13 @@ TEST_F(OutputFileTest, APipeWithAReaderGetsTheResults) {
   });
   views_.outputName = "out.fifo";
   // The reader has the pipe open once opening it for writing no longer fails.
-  for (int attempt = 0;; ++attempt) {
+  for (;;) {
     try {
       ListAndConvert();
       break;
     } catch (const ConversionError& error) {
-      ASSERT_LT(attempt, 1000) << error.what();
+      ASSERT_NE(std::string(error.what()).find("no process is reading"), std::string::npos)
+          << error.what();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

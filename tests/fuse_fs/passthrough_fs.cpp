@@ -5,9 +5,14 @@
 // first sync of the mount fails with EIO and later ones pass, as a disk's write-back error is
 // reported once. With --count-syncs FILE (an absolute path: the mounted file system runs from
 // the root folder), FILE holds the number of syncs answered so far, so
-// that a test can tell which syncs a run asked for.
-//   passthrough_fs [--late-close-error] [--sync-error-once] [--count-syncs FILE] FOLDER
-//                  MOUNTPOINT [FUSE OPTIONS]
+// that a test can tell which syncs a run asked for. With --hold NAME GATE (GATE a FIFO, by
+// its absolute path), the first read of each opening of the file NAME in the mount's top folder
+// waits until a writer has opened GATE and closed it again: the writer's open returns once a
+// reader is held there, so that a test acts on a run at a moment it knows, however slow the
+// machine.
+// Run it on several threads (without -s) so that the rest of the mount answers meanwhile.
+//   passthrough_fs [--late-close-error] [--sync-error-once] [--count-syncs FILE]
+//                  [--hold NAME GATE] FOLDER MOUNTPOINT [FUSE OPTIONS]
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -17,6 +22,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -28,6 +34,10 @@ static bool lateCloseError = false;
 static bool syncErrorOnce = false;
 static char syncCountFile[PATH_MAX];
 static unsigned long syncsAnswered = 0;
+static char holdName[PATH_MAX];
+static char holdGate[PATH_MAX];
+// Whether the first read through that descriptor is still to be held.
+static std::atomic<bool> toHold[65536];
 // Whether the descriptor of that number has written; a descriptor is one open of the mount.
 static unsigned char wrote[65536];
 
@@ -45,6 +55,9 @@ static int Result(long value) { return value < 0 ? -errno : static_cast<int>(val
 static void* Init(struct fuse_conn_info* connection, struct fuse_config* config) {
   (void)connection;
   config->use_ino = 1;
+  // A file removed while open is gone at once, as on a local disk, not kept as a ".fuse_hidden"
+  // entry: the window keeps reading a cancelled run's lines back from its removed output.
+  config->hard_remove = 1;
   config->entry_timeout = config->attr_timeout = config->negative_timeout = 0;
   return nullptr;
 }
@@ -154,7 +167,9 @@ static int Keep(int fd, struct fuse_file_info* file) {
 
 static int Open(const char* path, struct fuse_file_info* file) {
   REAL(path);
-  return Keep(open(real, file->flags & ~O_NOFOLLOW), file);
+  const int result = Keep(open(real, file->flags & ~O_NOFOLLOW), file);
+  if (result == 0) toHold[file->fh] = holdName[0] != '\0' && strcmp(path + 1, holdName) == 0;
+  return result;
 }
 
 static int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
@@ -164,9 +179,20 @@ static int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
   return GiveToCaller(real);
 }
 
+static void WaitAtGate(uint64_t fd) {
+  if (!toHold[fd].exchange(false)) return;
+  const int gate = open(holdGate, O_RDONLY);  // until the test opens it for writing
+  if (gate < 0) return;
+  char byte;
+  while (read(gate, &byte, 1) > 0) {
+  }
+  close(gate);
+}
+
 static int Read(const char* path, char* buffer, size_t size, off_t offset,
                 struct fuse_file_info* file) {
   (void)path;
+  WaitAtGate(file->fh);
   return Result(pread((int)file->fh, buffer, size, offset));
 }
 
@@ -262,6 +288,13 @@ int main(int argc, char* argv[]) {
       argc -= 2;
       argv += 2;
       continue;
+    } else if (argc > 3 && strcmp(argv[1], "--hold") == 0) {
+      snprintf(holdName, sizeof holdName, "%s", argv[2]);
+      snprintf(holdGate, sizeof holdGate, "%s", argv[3]);
+      argv[3] = argv[0];
+      argc -= 3;
+      argv += 3;
+      continue;
     } else {
       break;
     }
@@ -271,7 +304,7 @@ int main(int argc, char* argv[]) {
   }
   if (argc < 3 || realpath(argv[1], folder) == nullptr) {
     fprintf(stderr, "usage: passthrough_fs [--late-close-error] [--sync-error-once] "
-                    "[--count-syncs FILE] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+                    "[--count-syncs FILE] [--hold NAME GATE] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
     return 2;
   }
   umask(0);  // the modes asked for are the caller's, already under its umask

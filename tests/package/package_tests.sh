@@ -134,10 +134,10 @@ installed_package_claims_aqd_files() {
   fi
   # A copy installed before the test is replaced by this one and stays; otherwise it goes.
   if ! dpkg-query -W -f='${Status}' brisolt 2>/dev/null | grep -q 'ok installed'; then
-    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brisolt >/dev/null; rm -rf "$work"' EXIT
+    trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=1800 brisolt >/dev/null; rm -rf "$work"' EXIT
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1
+    -o DPkg::Lock::Timeout=1800 "$deb" >"$work/apt.log" 2>&1
   local status=$?
   check "apt-get install of the package" 0 "$status"
   [ "$status" -eq 0 ] || cat "$work/apt.log"
@@ -167,7 +167,7 @@ man_pages_render() {
 
 # On a file system without unnamed files (a FUSE passthrough) the output is a named file while
 # the run goes: the name that a run killed then leaves is the one that the man page's FILES
-# and the README give.
+# and docs/output-safety.md give.
 man_page_names_the_temporary_file() {
   local fs=$build/tests/fuse_fs/passthrough_fs
   if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ ! -x "$fs" ]; then
@@ -196,7 +196,8 @@ man_page_names_the_temporary_file() {
     sed -n '/^FILES/,/^EXAMPLES/p')
   grep -qF -- "$pattern" <<<"$files" ||
     check "brisolt-convert.1 FILES names $pattern" "$pattern" "$(grep -F .tmp <<<"$files")"
-  grep -qF -- "\`$pattern\`" "$source/README.md" || check "README names $pattern" yes no
+  grep -qF -- "\`$pattern\`" "$source/docs/output-safety.md" ||
+    check "docs/output-safety.md names $pattern" yes no
 }
 
 # The option names and exit statuses of --help and of the man page are the same.

@@ -35,7 +35,9 @@ def check(what, expected, actual):
         print(f"FAIL: {what}\n  expected: {expected!r}\n  actual:   {actual!r}")
 
 
-def wait_for(condition, what, seconds=20):
+# What the test waits for comes however slow the machine is; only a window that never answers
+# runs into this limit.
+def wait_for(condition, what, seconds=600):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         try:
@@ -229,7 +231,7 @@ def from_the_keyboard():
               wait_for(lambda: focused_name(app) == "Show results" and "Show results", "focus back"))
 
         keys("ctrl+q")
-        check("exit status after Ctrl+Q", 0, process.wait(timeout=20))
+        check("exit status after Ctrl+Q", 0, process.wait(timeout=600))
     finally:
         if process.poll() is None:
             process.kill()
@@ -277,7 +279,7 @@ def bad_argument():
               "Try 'brisolt --help' for more information.", message.name)
         focus_window("^Brisolt$")
         keys("Return")
-        check("exit status after a bad argument", 2, process.wait(timeout=20))
+        check("exit status after a bad argument", 2, process.wait(timeout=600))
     finally:
         if process.poll() is None:
             process.kill()

@@ -2,14 +2,17 @@
 //   exit                   presses Exit
 //   alt-x                  presses Alt+X
 //   close                  closes the main window
-//   close-during-run DIR   closes it during a Convert in DIR
+//   close-during-run DIR   starts a Convert in DIR, prints "running", and closes the window
+//                          once a line comes on standard input, printing "closing"
 //   idle                   prints "ready" and waits
-//   run DIR                starts a Convert in DIR, prints "running" and waits
+//   run DIR                starts a Convert in DIR, prints "running" and waits; prints
+//                          "signal taken" once the window has taken an end signal
 //   convert DIR            converts in DIR, prints what the error box shows, then ends (0)
 // so that a test can see the exit status, signals sent and what is left.
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
                                     : messageBox;
   const auto form = brisolt::StartBrisolt(shell, errorBox);
   const brisolt::EndSignals endSignals(*form);
+  QObject::connect(&endSignals, &brisolt::EndSignals::taken, [] { Say("signal taken"); });
   QTimer::singleShot(0, form.get(), [&] {
     if (action == QLatin1String("exit")) {
       form->Button2->click();
@@ -60,7 +64,13 @@ int main(int argc, char** argv) {
     } else if (action == QLatin1String("close-during-run")) {
       form->Button3->click();
       form->Button1->click();
-      form->close();
+      Say(form->Converting() ? "running" : "not running");
+      auto* input = new QSocketNotifier(0, QSocketNotifier::Read, form.get());
+      QObject::connect(input, &QSocketNotifier::activated, [&, input] {
+        input->setEnabled(false);
+        form->close();
+        Say("closing");
+      });
     } else if (action == QLatin1String("idle")) {
       Say("ready");
     } else if (action == QLatin1String("run") || action == QLatin1String("convert")) {

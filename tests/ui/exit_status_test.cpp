@@ -23,13 +23,17 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Waits for the probe to print line; false when it ends or prints something else first.
+// Waits for the probe to print line, however long that takes; false when it ends or prints
+// something else first.
 bool WaitForLine(QProcess& program, const QByteArray& line) {
   while (!program.canReadLine()) {
-    if (!program.waitForReadyRead(30000)) return false;
+    if (!program.waitForReadyRead(-1)) return false;
   }
   return program.readLine().trimmed() == line;
 }
+
+// The runs below are held in this file until the test has acted.
+constexpr char kHeldFile[] = "AB010.AQD";
 
 }  // namespace
 
@@ -59,27 +63,31 @@ void ExitStatusTest::exitStatus() {
   QProcess program;
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(QStringLiteral(EXIT_PROBE), {action});
-  QVERIFY(program.waitForFinished(30000));
+  QVERIFY(program.waitForFinished(-1));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), status);
 }
 
 // The run is cancelled, then the window closes: status 0 and the earlier output as it was.
 void ExitStatusTest::closedDuringConvert() {
-  QTemporaryDir directory;
-  WriteBigSet(directory.path(), 60);
-  QFile earlier(directory.filePath("output.txt"));
-  QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier\r\n") == 9);
-  earlier.close();
+  FuseFolder folder(kHeldFile);
+  if (!folder.mounted()) QSKIP("needs a FUSE mount (root and /dev/fuse) to hold the run mid-way");
+  WriteBigSet(folder.path(), 30);
+  WriteEarlierOutput(folder.path());
+  const QStringList before = Entries(folder.path());
   QProcess program;
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(QStringLiteral(EXIT_PROBE), {"close-during-run", directory.path()});
-  QVERIFY(program.waitForFinished(30000));
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(EXIT_PROBE), {"close-during-run", folder.path()});
+  QVERIFY(WaitForLine(program, "running"));
+  folder.WaitUntilHeld();
+  program.write("close\n");
+  QVERIFY(WaitForLine(program, "closing"));
+  folder.Release();
+  QVERIFY(program.waitForFinished(-1));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), 0);
-  QVERIFY(earlier.open(QIODevice::ReadOnly));
-  QCOMPARE(earlier.readAll(), QByteArray("earlier\r\n"));
-  QCOMPARE(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden).size(), 61);
+  QCOMPARE(Read(folder.path() + "/output.txt"), QByteArray("earlier\r\n"));
+  QCOMPARE(Entries(folder.path()), before);
 }
 
 void ExitStatusTest::endSignals_data() {
@@ -97,9 +105,9 @@ void ExitStatusTest::endSignals_data() {
 void ExitStatusTest::endSignals() {
   QFETCH(int, signal);
   QFETCH(bool, duringRun);
-  FuseFolder folder;
+  FuseFolder folder(kHeldFile);
   if (duringRun && !folder.mounted())
-    qWarning("no FUSE mount here: the run writes an unnamed file");
+    QSKIP("needs a FUSE mount (root and /dev/fuse) to hold the run mid-way");
   WriteBigSet(folder.path(), 30);
   WriteEarlierOutput(folder.path());
   const QStringList before = Entries(folder.path());
@@ -109,18 +117,18 @@ void ExitStatusTest::endSignals() {
   if (duringRun) {
     program.start(QStringLiteral(EXIT_PROBE), {"run", folder.path()});
     QVERIFY(WaitForLine(program, "running"));
-    // On the FUSE folder the run writes a named temporary; wait until it is there.
-    for (int wait = 0; folder.mounted() && Entries(folder.path()) == before && wait < 10000;
-         wait += 5) {
-      QTest::qWait(5);
-    }
-    if (folder.mounted()) QCOMPARE(Entries(folder.path()).size(), before.size() + 1);
+    folder.WaitUntilHeld();
+    // On the FUSE folder the run writes a named temporary, which must go too.
+    QCOMPARE(Entries(folder.path()).size(), before.size() + 1);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(WaitForLine(program, "signal taken"));
+    folder.Release();
   } else {
     program.start(QStringLiteral(EXIT_PROBE), {"idle"});
     QVERIFY(WaitForLine(program, "ready"));
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
   }
-  QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
-  QVERIFY(program.waitForFinished(30000));
+  QVERIFY(program.waitForFinished(-1));
   QCOMPARE(program.exitStatus(), QProcess::CrashExit);
   QCOMPARE(program.exitCode(), signal);
   QCOMPARE(Read(folder.path() + "/output.txt"), QByteArray("earlier\r\n"));
@@ -140,7 +148,7 @@ void ExitStatusTest::fileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
   program.start(QStringLiteral(EXIT_PROBE), {"convert", directory.path()});
-  QVERIFY(program.waitForFinished(30000));
+  QVERIFY(program.waitForFinished(-1));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), 0);
   QCOMPARE(program.readAllStandardOutput(),

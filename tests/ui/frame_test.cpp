@@ -1,6 +1,6 @@
 // The windows under a real window manager whose title bar is over 30 pixels tall (run by
 // openbox_session.sh, at several scale factors): every designed control lies wholly inside
-// the visible client area. With BRISOLT_SCREENSHOTS=DIR it also saves the README's pictures.
+// the visible client area. With BRISOLT_SCREENSHOTS=DIR it also saves the pictures of docs/.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -160,7 +160,7 @@ void FrameTest::aboutDialogInsideItsFrame() {
   QVERIFY(!QTest::currentTestFailed());
 }
 
-// Only for the README: the dialog of a long run over the main window.
+// Only for the pictures: the dialog of a long run over the main window.
 void FrameTest::progressDialogScreenshot() {
   if (qEnvironmentVariableIsEmpty("BRISOLT_SCREENSHOTS")) QSKIP("no screenshots asked for");
   ScratchDirectory directory;

@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "tests/ui/big_set.h"
+#include "tests/ui/fuse_folder.h"
 #include "tests/ui/recorders.h"
-#include "tests/ui/scratch_directory.h"
 #include "ui/main_window.h"
 #include "ui/progress_dialog.h"
 #include "ui/results_pane.h"
@@ -21,9 +21,27 @@ using brisolt::TForm1;
 namespace {
 
 constexpr int kFiles = 60;  // 252 MB
+// Every run is held in its 31st file until the test has done what it does mid-run.
+constexpr char kHeldFile[] = "AB030.AQD";
+// What the test waits for comes however slow the machine is; ctest's timeout is the limit.
+constexpr int kAsLongAsItTakes = 24 * 3600 * 1000;
 
-QStringList Entries(const ScratchDirectory& directory) {
+#define SKIP_WITHOUT_HOLD()                                                   \
+  if (!directory_->mounted())                                                 \
+  QSKIP("needs a FUSE mount (root and /dev/fuse) to hold the run mid-way")
+
+QStringList Entries(const FuseFolder& directory) {
   return QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void WriteIn(const FuseFolder& directory, const QString& name, const QByteArray& bytes) {
+  QFile file(QDir(directory.path()).filePath(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
+}
+
+QByteArray ReadIn(const FuseFolder& directory, const QString& name) {
+  QFile file(QDir(directory.path()).filePath(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -42,19 +60,26 @@ class LongRunTest : public QObject {
   void readingThenSaving();
 
  private:
-  ScratchDirectory* directory_ = nullptr;
+  FuseFolder* directory_ = nullptr;
+  QString previousDirectory_;
   QStringList entries_;
 };
 
 void LongRunTest::initTestCase() {
-  directory_ = new ScratchDirectory;
+  directory_ = new FuseFolder(kHeldFile);
   WriteBigSet(directory_->path(), kFiles);
+  // The window works in the folder it was started in.
+  previousDirectory_ = QDir::currentPath();
+  QDir::setCurrent(directory_->path());
 }
 
-void LongRunTest::cleanupTestCase() { delete directory_; }
+void LongRunTest::cleanupTestCase() {
+  QDir::setCurrent(previousDirectory_);
+  delete directory_;
+}
 
 void LongRunTest::init() {
-  directory_->Write("output.txt", "earlier\r\n");
+  WriteIn(*directory_, "output.txt", "earlier\r\n");
   entries_ = Entries(*directory_);
 }
 
@@ -71,6 +96,7 @@ void LongRunTest::cancel() {
   QFETCH(bool, escape);
   QFETCH(bool, earlierOutput);
   QFETCH(QString, status);
+  SKIP_WITHOUT_HOLD();
   if (!earlierOutput) {
     QVERIFY(QFile::remove(QDir(directory_->path()).filePath("output.txt")));
     entries_ = Entries(*directory_);
@@ -80,6 +106,7 @@ void LongRunTest::cancel() {
   form.SetProgressDialogDelay(0);  // at the first progress tick: the run is long enough
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
+  directory_->WaitUntilHeld();
 
   QVERIFY(form.Converting());
   QVERIFY(QApplication::overrideCursor());
@@ -90,7 +117,8 @@ void LongRunTest::cancel() {
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
   QVERIFY(!form.CheckBox1->isChecked());
 
-  QTRY_VERIFY(form.progressDialog() && form.progressDialog()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(form.progressDialog() && form.progressDialog()->isVisible(),
+                           kAsLongAsItTakes);
   brisolt::ProgressDialog* dialog = form.progressDialog();
   QCOMPARE(dialog->parentWidget(), &form);
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);  // still no input beside the dialog
@@ -107,45 +135,51 @@ void LongRunTest::cancel() {
            qPrintable(dialog->countLabel->text()));
   QCOMPARE(dialog->cancelButton->text(), QString("Cancel"));
   // The rate and the time left, once the run has read something.
-  QTRY_VERIFY2(QRegularExpression("^\\d+\\.\\d MB/s, \\d+ s left$")
-                   .match(dialog->rateLabel->text())
-                   .hasMatch(),
-               qPrintable(dialog->rateLabel->text()));
+  QTRY_VERIFY2_WITH_TIMEOUT(QRegularExpression("^\\d+\\.\\d MB/s, \\d+ s left$")
+                                .match(dialog->rateLabel->text())
+                                .hasMatch(),
+                            qPrintable(dialog->rateLabel->text()), kAsLongAsItTakes);
 
   if (escape) {
     QTest::keyClick(dialog, Qt::Key_Escape);
   } else {
     QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
   }
-  QTRY_VERIFY(!form.Converting());
+  directory_->Release();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.Converting(), kAsLongAsItTakes);
   QVERIFY(!form.progressDialog());
   QVERIFY(!QApplication::overrideCursor());
   // A cancel asked for is no error: the status says what became of the output.
   QVERIFY(shown.errorBox.shown.empty());
   QCOMPARE(form.Label1->text(), status);
-  QCOMPARE(directory_->Read("output.txt"), QByteArray(earlierOutput ? "earlier\r\n" : ""));
+  QCOMPARE(ReadIn(*directory_, "output.txt"), QByteArray(earlierOutput ? "earlier\r\n" : ""));
   QCOMPARE(Entries(*directory_), entries_);
   // The views hold what the run had put in them, and the window is usable again.
   QCOMPARE(static_cast<std::size_t>(form.Memo2->model()->rowCount()), form.views().results.size());
-  QVERIFY(form.views().results.size() < std::size_t{kFiles} * 65000);
+  // Held in its 31st file, the run cannot have come further.
+  QVERIFY(form.views().results.size() <= std::size_t{31} * 65000);
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
   QVERIFY(form.CheckBox1->isChecked());
 }
 
 void LongRunTest::closingTheWindowCancelsThenCloses() {
+  SKIP_WITHOUT_HOLD();
   ShownForm shown;
   TForm1& form = shown.form;
   form.SetProgressDialogDelay(0);
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
-  QTRY_VERIFY(form.progressDialog() && form.progressDialog()->isVisible());
+  directory_->WaitUntilHeld();
+  QTRY_VERIFY_WITH_TIMEOUT(form.progressDialog() && form.progressDialog()->isVisible(),
+                           kAsLongAsItTakes);
 
   QVERIFY(!form.close());  // not yet: the run stops first
   QVERIFY(form.isVisible());
-  QTRY_VERIFY(!form.isVisible());
+  directory_->Release();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kAsLongAsItTakes);
   QVERIFY(!form.Converting());
   QVERIFY(shown.errorBox.shown.empty());
-  QCOMPARE(directory_->Read("output.txt"), QByteArray("earlier\r\n"));
+  QCOMPARE(ReadIn(*directory_, "output.txt"), QByteArray("earlier\r\n"));
   QCOMPARE(Entries(*directory_), entries_);
 }
 
