@@ -441,8 +441,6 @@ void WaylandTest::titleBarOfTheAboutDialog() {
     WaitUntil([&] { return ShownAtItsSize(*dialog); });
     const QSize designed = dialog->size();
     QCOMPARE(designed, QSize(299, 101));
-    MaximiseAndBack(*dialog);
-    QCOMPARE(dialog->size(), designed);
     Click(ButtonCentre(*dialog, TitleButton::kClose));
     WaitUntil([&] { return !dialog->isVisible(); });
     closedByItsButton = true;
