@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -19,8 +20,38 @@
 namespace {
 QString family;
 
-// Room for text in a control, less its frame and margins as the style draws them.
-int TextRoom(const QWidget& control, int margins) { return control.width() - 2 * margins; }
+// "NAME: TEXT needs N pixels of ROOM": the failure says by how much.
+QByteArray Cut(const QWidget& control, const QString& text, int needed, int room) {
+  return QStringLiteral("%1: \"%2\" needs %3 pixels of %4")
+      .arg(control.objectName(), text)
+      .arg(needed)
+      .arg(room)
+      .toUtf8();
+}
+
+// A push button's caption within the button, less the style's margins.
+void CheckButton(const QPushButton& button) {
+  const int room = button.width() - 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin);
+  const int needed = button.fontMetrics().horizontalAdvance(button.text());
+  QVERIFY2(needed <= room, Cut(button, button.text(), needed, room));
+}
+
+// A line edit's text within its frame and the two pixels it keeps each side.
+void CheckLineEdit(const QLineEdit& edit) {
+  const int room = edit.width() - 2 * (edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+  const int needed = edit.fontMetrics().horizontalAdvance(edit.text());
+  QVERIFY2(needed <= room, Cut(edit, edit.text(), needed, room));
+}
+
+// A label in its designed box, which it would otherwise grow beyond.
+void CheckLabel(const QLabel& label, QSize designed) {
+  const QSize needed = label.sizeHint();
+  QVERIFY2(needed.width() <= designed.width(),
+           Cut(label, label.text(), needed.width(), designed.width()));
+  QVERIFY2(needed.height() <= designed.height(),
+           Cut(label, label.text(), needed.height(), designed.height()) + " high");
+  QCOMPARE(label.size(), designed);
+}
 }  // namespace
 
 class FontFitTest : public QObject {
@@ -53,39 +84,36 @@ void FontFitTest::designedFamiliesResolve() {
   QCOMPARE(resolved.pixelSize(), pixels);
 }
 
+// Every control with a text of its own: the buttons, the check box, the output name, the
+// count display at its widest likely count, and the status text beside the error list.
 void FontFitTest::mainWindowTextsFit() {
   RecordingShell shell;
   RecordingErrorBox errorBox;
   brisolt::TForm1 form(shell, errorBox);
-  const int buttonMargin = form.style()->pixelMetric(QStyle::PM_ButtonMargin);
-  for (QPushButton* button : {form.Button3, form.Button1, form.Button2}) {
-    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <=
-                 TextRoom(*button, buttonMargin),
-             qPrintable(button->text() + " is cut"));
-  }
-  QVERIFY2(form.CheckBox1->sizeHint().width() <= form.CheckBox1->width(), "Show results is cut");
-  // A line edit keeps its frame and two pixels each side.
-  const int frame = form.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-  QVERIFY2(form.Edit1->fontMetrics().horizontalAdvance(form.Edit1->text()) <=
-               TextRoom(*form.Edit1, frame + 2),
-           qPrintable(form.Edit1->text() + " is cut"));
+  for (QPushButton* button : {form.Button3, form.Button1, form.Button2}) CheckButton(*button);
+  QVERIFY2(form.CheckBox1->sizeHint().width() <= form.CheckBox1->width(),
+           Cut(*form.CheckBox1, form.CheckBox1->text(), form.CheckBox1->sizeHint().width(),
+               form.CheckBox1->width()));
+  CheckLineEdit(*form.Edit1);
+
+  const QString count = QStringLiteral("9999 \".aqd\" files");
+  const int countRoom = form.Memo1->viewport()->width() -
+                        2 * static_cast<int>(form.Memo1->document()->documentMargin());
+  const int countNeeded = form.Memo1->fontMetrics().horizontalAdvance(count);
+  QVERIFY2(countNeeded <= countRoom, Cut(*form.Memo1, count, countNeeded, countRoom));
 }
 
+// Every label of the About dialog fits its designed box, so that none grows over another or
+// runs under OK, and OK its caption.
 void FontFitTest::aboutDialogTextsFit() {
   RecordingShell shell;
   brisolt::TForm2 dialog(shell, nullptr);
-  // Labels grow to their text, so none is cut, and none runs under the OK button; the
-  // designed caption fits its designed box. Our texts (the notice, the names, the two
-  // addresses) are up to 44 pixels wider than theirs and take the room beside them.
-  QCOMPARE(dialog.Label8->size(), QSize(65, 15));
-  for (QLabel* label : std::initializer_list<QLabel*>{dialog.Label1, dialog.Label2,
-                                                      dialog.Label3, dialog.Label4}) {
-    QVERIFY2(label->width() >= label->sizeHint().width() &&
-                 label->height() >= label->sizeHint().height(),
-             qPrintable(label->objectName() + " is cut"));
-    QVERIFY2(!label->geometry().intersects(dialog.Button1->geometry()),
-             qPrintable(label->objectName() + " runs under the OK button"));
-  }
+  CheckLabel(*dialog.Label1, QSize(128, 16));
+  CheckLabel(*dialog.Label2, QSize(122, 16));
+  CheckLabel(*dialog.Label8, QSize(65, 15));
+  CheckLabel(*dialog.Label3, QSize(105, 15));
+  CheckLabel(*dialog.Label4, QSize(108, 16));
+  CheckButton(*dialog.Button1);
 }
 
 int main(int argc, char** argv) {
@@ -95,9 +123,11 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   QFile file(config.filePath("fonts.conf"));
   if (!file.open(QIODevice::WriteOnly)) return 2;
-  file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
-             "<dir>" + QByteArray(argv[1]) + "</dir><cachedir>" + QFile::encodeName(config.path()) +
-             "/cache</cachedir></fontconfig>\n");
+  file.write(
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
+      "<dir>" +
+      QByteArray(argv[1]) + "</dir><cachedir>" + QFile::encodeName(config.path()) +
+      "/cache</cachedir></fontconfig>\n");
   file.close();
   qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
   QApplication application(argc, argv);
