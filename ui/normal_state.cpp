@@ -16,7 +16,8 @@ constexpr Qt::WindowStates kSizedByCompositor = Qt::WindowMaximized | Qt::Window
 // One window's answer to a maximised or full-screen state: a child of its QWindow.
 class NormalStateKeeper final : public QObject {
  public:
-  explicit NormalStateKeeper(QWindow& window) : QObject(&window), window_(window) {
+  explicit NormalStateKeeper(QWindow& window)
+      : QObject(&window), window_(window), ownSize_(window.size()) {
     setObjectName(QStringLiteral("NormalStateKeeper"));
     // Direct: when the window itself asks (the title bar's button), its constraints must be
     // lifted before the compositor's answer is applied.
@@ -32,17 +33,25 @@ class NormalStateKeeper final : public QObject {
  protected:
   // A spontaneous state change is the compositor's configure, applied and answered. The
   // compositor takes the state only with the first frame of that size, and forgets a request
-  // to leave it that comes before: the request waits for that frame.
+  // to leave it that comes before: the request waits for that frame. The frame may have
+  // been drawn before this event comes, and an idle window draws no other: one is asked for.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return QObject::eventFilter(watched, event);
+    // The compositor's size comes before the state it goes with: the own size is taken only
+    // while neither holds.
+    if (event->type() == QEvent::Resize && !held_ &&
+        !(window_.windowStates() & kSizedByCompositor)) {
+      ownSize_ = window_.size();
+    }
     if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
       if (window_.windowStates() & kSizedByCompositor) {
         Hold();
         leaveAfterFrame_ = true;
+        window_.requestUpdate();
       } else if (held_) {
         Release();
       }
-    } else if (leaveAfterFrame_ && window_.size() != heldFrom_ &&
+    } else if (leaveAfterFrame_ && window_.size() != ownSize_ &&
                (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)) {
       leaveAfterFrame_ = false;
       // Runs after this event has drawn and committed the frame.
@@ -57,7 +66,6 @@ class NormalStateKeeper final : public QObject {
   void Hold() {
     if (held_) return;
     held_ = true;
-    heldFrom_ = window_.size();
     minimum_ = window_.minimumSize();
     maximum_ = window_.maximumSize();
     window_.setMinimumSize(QSize(0, 0));
@@ -69,14 +77,14 @@ class NormalStateKeeper final : public QObject {
     window_.setMinimumSize(minimum_);
     window_.setMaximumSize(maximum_);
     // A window without a fixed size may be left at the compositor's size.
-    if (window_.size() != heldFrom_) window_.resize(heldFrom_);
+    if (window_.size() != ownSize_) window_.resize(ownSize_);
     for (const std::function<void()>& resize : std::exchange(pending_, {})) resize();
   }
 
   QWindow& window_;
   bool held_ = false;
   bool leaveAfterFrame_ = false;
-  QSize heldFrom_;  // the window's own size
+  QSize ownSize_;  // the size the window last had of its own, kept while held
   QSize minimum_;
   QSize maximum_;
   std::vector<std::function<void()>> pending_;

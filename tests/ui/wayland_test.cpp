@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
+#include <cstdio>
+#include <functional>
 #include <map>
 
 #include "tests/ui/big_set.h"
@@ -43,17 +46,34 @@ namespace {
 // In the folder the test starts in; the tests work in folders of their own.
 QString protocolLog;
 
-// Qt 6.4's own title bar on Wayland (its "bradient" decoration), in the window's pixels:
-// 3-pixel borders and a 30-pixel title bar around the window, buttons of 18 pixels 5 apart
-// from 8 pixels off the right edge: close, maximise, minimise.
+// Qt 6.4's own title bar on Wayland (its "bradient" decoration), in weston's pixels at any
+// scale factor: 3-pixel borders and a 30-pixel title bar around the window, buttons of 18
+// pixels 5 apart from 8 pixels off the right edge: close, maximise, minimise.
 constexpr int kBorder = 3;
 constexpr int kTitleBar = 30;
 enum class TitleButton { kClose = 0, kMaximise = 1, kMinimise = 2 };
 
-// Waits for condition as long as it takes: the test's time limit is CTest's.
+// Waits for condition as long as it takes: the test's time limit is CTest's. A wait that
+// never ends says now and then what it waits for, so that a hang explains itself.
 template <class Condition>
-void WaitUntil(Condition condition) {
-  while (!condition()) QTest::qWait(20);
+void WaitUntil(const char* what, Condition condition) {
+  QElapsedTimer waited;
+  waited.start();
+  qint64 nextNote = 20000;
+  while (!condition()) {
+    QTest::qWait(20);
+    if (waited.elapsed() >= nextNote) {
+      std::printf("still waiting after %lld s: %s\n", waited.elapsed() / 1000, what);
+      std::fflush(stdout);
+      nextNote += 20000;
+    }
+  }
+}
+
+// Runs process to its end while this process goes on answering weston, which takes a client
+// that leaves its pings unanswered for a hung one and keeps the pointer from its windows.
+void RunToEnd(QProcess& process) {
+  while (process.state() != QProcess::NotRunning) QTest::qWait(5);
 }
 
 // Where weston shows this process's window titled title (its surface, title bar included, in
@@ -61,7 +81,7 @@ void WaitUntil(Condition condition) {
 QRect ViewOf(const QString& title) {
   QProcess debug;
   debug.start("weston-debug", {"scene-graph"});
-  debug.waitForFinished(-1);
+  RunToEnd(debug);
   const QString graph = QString::fromUtf8(debug.readAllStandardOutput());
   const QRegularExpression view(
       QString("role xdg_toplevel, PID %1, [^\\n]*top-level window '%2'[^\\n]*\\n\\s*position: "
@@ -79,11 +99,15 @@ QRect OutputRect() {
   return QRect(0, 0, size.value(0).toInt(), size.value(1).toInt());
 }
 
+// A window's own pixels in weston's, which the title bar and borders are drawn in.
+int Native(const QWidget& window, int pixels) {
+  return qRound(pixels * window.windowHandle()->devicePixelRatio());
+}
+
 // The size weston shows window at: the window, its title bar and borders, in weston's pixels.
 QSize ShownSize(const QWidget& window) {
-  const qreal ratio = window.windowHandle()->devicePixelRatio();
-  return QSize(qRound((window.width() + 2 * kBorder) * ratio),
-               qRound((window.height() + kTitleBar + kBorder) * ratio));
+  return QSize(Native(window, window.width()) + 2 * kBorder,
+               Native(window, window.height()) + kTitleBar + kBorder);
 }
 
 bool ShownAtItsSize(const QWidget& window) {
@@ -99,78 +123,109 @@ void Click(QPoint at, int count = 1) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DISPLAY", qEnvironmentVariable("WESTON_X_DISPLAY"));
   xdotool.setProcessEnvironment(environment);
-  xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
-                            "click", "--repeat", QString::number(count), "--delay", "80", "1"});
-  xdotool.waitForFinished(-1);
+  xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                            "--repeat", QString::number(count), "--delay", "80", "1"});
+  RunToEnd(xdotool);
   if (xdotool.exitCode() != 0) qFatal("xdotool failed");
 }
 
 QPoint ButtonCentre(const QWidget& window, TitleButton button) {
   const QRect view = ViewOf(window.windowTitle());
-  const qreal ratio = window.windowHandle()->devicePixelRatio();
-  const int surfaceWidth = window.width() + 2 * kBorder;
-  const int right = surfaceWidth - 8 - static_cast<int>(button) * (18 + 5);
-  return view.topLeft() + QPoint(qRound((right - 9) * ratio), qRound(kTitleBar / 2 * ratio));
+  const int right = view.width() - 8 - static_cast<int>(button) * (18 + 5);
+  return view.topLeft() + QPoint(right - 9, kTitleBar / 2);
 }
 
 // A point of the title bar between the icon and the buttons.
 QPoint TitlePoint(const QWidget& window) {
-  const QRect view = ViewOf(window.windowTitle());
-  const qreal ratio = window.windowHandle()->devicePixelRatio();
-  return view.topLeft() + QPoint(qRound(60 * ratio), qRound(kTitleBar / 2 * ratio));
+  return ViewOf(window.windowTitle()).topLeft() + QPoint(60, kTitleBar / 2);
 }
 
-// Input goes through weston in order: once the pointer, moved after the clicks, has reached
-// control, weston has handled the clicks.
-void PointAt(QWidget& control) {
-  const QWidget& window = *control.window();
-  const qreal ratio = window.windowHandle()->devicePixelRatio();
-  const QPoint inWindow = control.mapTo(&window, control.rect().center());
-  const QPoint at = ViewOf(window.windowTitle()).topLeft() +
-                    QPoint(qRound((inWindow.x() + kBorder) * ratio),
-                           qRound((inWindow.y() + kTitleBar) * ratio));
+// Moves the pointer onto control and waits until it is there, or until done() holds.
+void PointAt(
+    QWidget& control, const std::function<bool()>& done = [] { return false; }) {
   // Weston may hold the pointer's enter back until it moves again after a click on the title
-  // bar: it moves a pixel each time.
-  for (int step = 0; !control.underMouse(); ++step) {
+  // bar: it moves a pixel each time, to where the control is now.
+  for (int step = 0; !control.underMouse() && !done(); ++step) {
+    const QWidget& window = *control.window();
+    const QPoint inWindow = control.mapTo(&window, control.rect().center());
+    const QPoint at =
+        ViewOf(window.windowTitle()).topLeft() +
+        QPoint(Native(window, inWindow.x()) + kBorder, Native(window, inWindow.y()) + kTitleBar);
     QProcess xdotool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", qEnvironmentVariable("WESTON_X_DISPLAY"));
     xdotool.setProcessEnvironment(environment);
-    xdotool.start("xdotool", {"mousemove", QString::number(at.x() + step % 2),
-                              QString::number(at.y())});
-    xdotool.waitForFinished(-1);
+    xdotool.start("xdotool",
+                  {"mousemove", QString::number(at.x() + step % 2), QString::number(at.y())});
+    RunToEnd(xdotool);
     QTest::qWait(50);
   }
 }
 
-// A click on the maximise button: the window passes through the maximised state the
-// compositor gives, and comes back to its own size.
-void MaximiseAndBack(QWidget& window) {
-  QSignalSpy states(window.windowHandle(), &QWindow::windowStateChanged);
-  Click(ButtonCentre(window, TitleButton::kMaximise));
-  WaitUntil([&] {
-    return states.count() >= 2 && states.last().first().value<Qt::WindowState>() ==
-                                       Qt::WindowNoState;
-  });
-  QCOMPARE(states.first().first().value<Qt::WindowState>(), Qt::WindowMaximized);
-  WaitUntil([&] { return ShownAtItsSize(window); });
+// How many button presses and releases weston has sent this process, as its protocol log says.
+int ButtonEvents() {
+  QFile log(protocolLog);
+  if (!log.open(QIODevice::ReadOnly)) qFatal("no protocol log");
+  static const QRegularExpression button("wl_pointer@\\d+\\.button\\(");
+  return static_cast<int>(QString::fromUtf8(log.readAll()).count(button));
 }
 
-// Qt's title bar answers a double click with a maximise, which the window answers as it
-// answers the button; the clicks are handled by the time the pointer has reached control.
+// Clicks (count times) at where() on a title bar until weston has handed the clicks to this
+// process: a window just shown may not take input yet, and weston drops them. Input goes
+// through weston in order: once the pointer, moved on to control, has reached it, or done()
+// holds, the clicks have been handed over or dropped. A press that starts a move hands what
+// follows to weston's move instead, so one button event is enough.
+void ClickTitleBar(const std::function<QPoint()>& where, QWidget& control,
+                   const std::function<bool()>& done, int count = 1) {
+  for (;;) {
+    const int before = ButtonEvents();
+    Click(where(), count);
+    PointAt(control, done);
+    if (done() || ButtonEvents() > before) return;
+  }
+}
+
+// Whether the window has been in state since states began recording: the state may go again
+// with the compositor's next configure.
+bool PassedThrough(const QSignalSpy& states, Qt::WindowState state) {
+  for (const QList<QVariant>& recorded : states) {
+    if (recorded.first().value<Qt::WindowState>() == state) return true;
+  }
+  return false;
+}
+
+// A click on the maximise button: the window passes through the maximised state the
+// compositor gives, and comes back to its own size. The states are set at once, by the click
+// and by a configure the compositor sent before it; the window has been maximised once it
+// has had the compositor's size.
+void MaximiseAndBack(QWidget& window, QWidget& control) {
+  const QSize before = window.size();
+  QSignalSpy states(window.windowHandle(), &QWindow::windowStateChanged);
+  QSignalSpy widths(window.windowHandle(), &QWindow::widthChanged);
+  ClickTitleBar([&] { return ButtonCentre(window, TitleButton::kMaximise); }, control,
+                [&] { return PassedThrough(states, Qt::WindowMaximized); });
+  WaitUntil("the compositor's maximise", [&] { return !widths.isEmpty(); });
+  WaitUntil("the window at its size again after the maximise", [&] {
+    return window.windowHandle()->windowStates() == Qt::WindowNoState && window.size() == before &&
+           ShownAtItsSize(window);
+  });
+}
+
+// Qt 6.4's title bar takes each click of a double click for the start of a move; should it
+// maximise, the window answers as it answers the button.
 void DoubleClickTitle(QWidget& window, QWidget& control) {
   const QSize before = window.size();
   QSignalSpy states(window.windowHandle(), &QWindow::windowStateChanged);
-  Click(TitlePoint(window), 2);
-  PointAt(control);
+  ClickTitleBar([&] { return TitlePoint(window); }, control, [] { return false; }, 2);
   if (!states.isEmpty()) {
-    WaitUntil([&] {
+    WaitUntil("the double click's maximise answered", [&] {
       return states.last().first().value<Qt::WindowState>() == Qt::WindowNoState &&
              window.size() == before;
     });
   }
   QCOMPARE(window.size(), before);
-  WaitUntil([&] { return ShownAtItsSize(window); });
+  WaitUntil("the window at its size after the double click",
+            [&] { return ShownAtItsSize(window); });
   QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowNoState);
 }
 
@@ -210,14 +265,12 @@ void SaveScreenshot(const QRect& area, const QString& name) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DISPLAY", qEnvironmentVariable("WESTON_X_DISPLAY"));
   import.setProcessEnvironment(environment);
-  import.start("import", {"-window", "root", "-crop",
-                          QString("%1x%2+%3+%4")
-                              .arg(area.width())
-                              .arg(area.height())
-                              .arg(area.x())
-                              .arg(area.y()),
-                          QDir(directory).filePath(name)});
-  import.waitForFinished(-1);
+  import.start(
+      "import",
+      {"-window", "root", "-crop",
+       QString("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+       QDir(directory).filePath(name)});
+  RunToEnd(import);
 }
 
 void CopyExamples(const ScratchDirectory& directory) {
@@ -231,7 +284,8 @@ void CopyExamples(const ScratchDirectory& directory) {
 // The main window as the program starts it, shown and narrowed by its layout rule.
 std::unique_ptr<TForm1> StartedForm(RecordingShell& shell, brisolt::ErrorBox& errorBox) {
   auto form = brisolt::StartBrisolt(shell, errorBox);
-  WaitUntil([&] { return form->centralWidget()->width() == 312 && ShownAtItsSize(*form); });
+  WaitUntil("the narrow main window at its size",
+            [&] { return form->centralWidget()->width() == 312 && ShownAtItsSize(*form); });
   return form;
 }
 
@@ -276,13 +330,15 @@ void WaylandTest::startsListsConvertsAndWidensOnScreen() {
   QVERIFY(OutputRect().contains(narrow));
   if (Scale1(*form)) SaveScreenshot(narrow, "weston-narrow.png");
   QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
-  WaitUntil([&] { return form->centralWidget()->width() == 687 && ShownAtItsSize(*form); });
+  WaitUntil("the wide window at its size",
+            [&] { return form->centralWidget()->width() == 687 && ShownAtItsSize(*form); });
   const QRect wide = ViewOf(form->windowTitle());
   QVERIFY2(OutputRect().contains(wide), "Show results widened the window off the screen");
   QCOMPARE(wide.topLeft(), narrow.topLeft());
   if (Scale1(*form)) SaveScreenshot(wide, "weston-wide.png");
   QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
-  WaitUntil([&] { return form->centralWidget()->width() == 312 && ShownAtItsSize(*form); });
+  WaitUntil("the narrow window at its size again",
+            [&] { return form->centralWidget()->width() == 312 && ShownAtItsSize(*form); });
   QCOMPARE(ViewOf(form->windowTitle()), narrow);
 }
 
@@ -314,23 +370,24 @@ void WaylandTest::copiesToTheClipboard() {
   QTest::mouseClick(form->Button3, Qt::LeftButton);
   ClickConvert(*form);
   QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
-  WaitUntil([&] { return form->Memo2->isVisible(); });
+  WaitUntil("the results pane shown", [&] { return form->Memo2->isVisible(); });
   form->Memo2->setFocus();
   QTest::keyClick(form->Memo2, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(form->Memo2, Qt::Key_C, Qt::ControlModifier);
-  WaitUntil([&] { return !form->Memo2->Copying(); });
+  WaitUntil("the copy to end", [&] { return !form->Memo2->Copying(); });
   const QByteArray expected = directory.Read("output.txt");
   QByteArray pasted;
   // The compositor hands the selection over once the window has offered it.
-  WaitUntil([&] {
+  WaitUntil("wl-paste to read the selection", [&] {
     QProcess paste;
     paste.start("wl-paste", {"--no-newline"});
     // The window writes what wl-paste reads: its event loop goes on meanwhile.
-    WaitUntil([&] { return paste.state() == QProcess::NotRunning; });
+    WaitUntil("wl-paste to end", [&] { return paste.state() == QProcess::NotRunning; });
     pasted = paste.readAllStandardOutput();
     return paste.exitCode() == 0 && !pasted.isEmpty();
   });
-  QCOMPARE(pasted.replace("\r\n", "\n").trimmed(), QByteArray(expected).replace("\r\n", "\n").trimmed());
+  QCOMPARE(pasted.replace("\r\n", "\n").trimmed(),
+           QByteArray(expected).replace("\r\n", "\n").trimmed());
 }
 
 void WaylandTest::dialogsAreTransientForTheMainWindow() {
@@ -342,7 +399,8 @@ void WaylandTest::dialogsAreTransientForTheMainWindow() {
 
   // Each modal window shows on the output; then it closes.
   const auto onOutput = [](QWidget* modal) {
-    WaitUntil([&] { return !ViewOf(modal->windowTitle()).isEmpty(); });
+    WaitUntil("the modal window on the output",
+              [&] { return !ViewOf(modal->windowTitle()).isEmpty(); });
     return OutputRect().contains(ViewOf(modal->windowTitle()));
   };
   bool aboutOnOutput = false;
@@ -383,12 +441,14 @@ void WaylandTest::dialogsAreTransientForTheMainWindow() {
   QTest::mouseClick(form->Button3, Qt::LeftButton);
   form->Edit1->setText("gate.fifo");
   QTest::mouseClick(form->Button1, Qt::LeftButton);
-  WaitUntil([&] { return form->progressDialog() && form->progressDialog()->isVisible(); });
-  WaitUntil([&] { return !ViewOf(form->progressDialog()->windowTitle()).isEmpty(); });
+  WaitUntil("the progress dialog",
+            [&] { return form->progressDialog() && form->progressDialog()->isVisible(); });
+  WaitUntil("the progress dialog on the output",
+            [&] { return !ViewOf(form->progressDialog()->windowTitle()).isEmpty(); });
   QVERIFY(OutputRect().contains(ViewOf(form->progressDialog()->windowTitle())));
   QTest::mouseClick(form->progressDialog()->cancelButton, Qt::LeftButton);
   char drained[65536];
-  WaitUntil([&] {
+  WaitUntil("the cancelled run to end", [&] {
     while (::read(reader, drained, sizeof drained) > 0) {
     }
     return !form->Converting();
@@ -416,16 +476,17 @@ void WaylandTest::titleBarOfTheMainWindow() {
   const auto form = StartedForm(shell, errorBox);
   if (wide) {
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
-    WaitUntil([&] { return form->centralWidget()->width() == 687 && ShownAtItsSize(*form); });
+    WaitUntil("the wide window at its size",
+              [&] { return form->centralWidget()->width() == 687 && ShownAtItsSize(*form); });
   }
   const QSize client = form->centralWidget()->size();
-  MaximiseAndBack(*form);
+  MaximiseAndBack(*form, *form->Button3);
   QCOMPARE(form->centralWidget()->size(), client);
   DoubleClickTitle(*form, *form->Button3);
   QCOMPARE(form->centralWidget()->size(), client);
   // The layout rule still holds.
   QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
-  WaitUntil([&] {
+  WaitUntil("the layout rule after the title bar's clicks", [&] {
     return form->centralWidget()->width() == (wide ? 312 : 687) && ShownAtItsSize(*form);
   });
 }
@@ -438,11 +499,17 @@ void WaylandTest::titleBarOfTheAboutDialog() {
   WhenModalShown([&](QWidget* modal) {
     auto* dialog = qobject_cast<TForm2*>(modal);
     const auto closeAnyway = qScopeGuard([dialog] { dialog->close(); });
-    WaitUntil([&] { return ShownAtItsSize(*dialog); });
+    WaitUntil("the About dialog at its size", [&] { return ShownAtItsSize(*dialog); });
     const QSize designed = dialog->size();
     QCOMPARE(designed, QSize(299, 101));
-    Click(ButtonCentre(*dialog, TitleButton::kClose));
-    WaitUntil([&] { return !dialog->isVisible(); });
+    // Resizable, yet back at its own size after a maximise, by button or double click.
+    MaximiseAndBack(*dialog, *dialog->Button1);
+    QCOMPARE(dialog->size(), designed);
+    DoubleClickTitle(*dialog, *dialog->Button1);
+    QCOMPARE(dialog->size(), designed);
+    ClickTitleBar([&] { return ButtonCentre(*dialog, TitleButton::kClose); }, *dialog->Button1,
+                  [&] { return !dialog->isVisible(); });
+    WaitUntil("the About dialog closed by its close button", [&] { return !dialog->isVisible(); });
     closedByItsButton = true;
   });
   form->About1->trigger();
@@ -456,9 +523,8 @@ void WaylandTest::minimiseButton() {
   const auto form = StartedForm(shell, errorBox);
   const QSize designed = form->size();
   QSignalSpy states(form->windowHandle(), &QWindow::windowStateChanged);
-  Click(ButtonCentre(*form, TitleButton::kMinimise));
-  WaitUntil([&] { return states.count() >= 1; });
-  QCOMPARE(states.first().first().value<Qt::WindowState>(), Qt::WindowMinimized);
+  ClickTitleBar([&] { return ButtonCentre(*form, TitleButton::kMinimise); }, *form->Button3,
+                [&] { return PassedThrough(states, Qt::WindowMinimized); });
   QCOMPARE(form->size(), designed);
   QTest::mouseClick(form->Button3, Qt::LeftButton);  // still at work
 }
@@ -467,15 +533,17 @@ void WaylandTest::closeButton() {
   RecordingShell shell;
   RecordingErrorBox errorBox;
   const auto form = StartedForm(shell, errorBox);
-  Click(ButtonCentre(*form, TitleButton::kClose));
-  WaitUntil([&] { return !form->isVisible(); });
+  ClickTitleBar([&] { return ButtonCentre(*form, TitleButton::kClose); }, *form->Button3,
+                [&] { return !form->isVisible(); });
+  WaitUntil("the window closed by its close button", [&] { return !form->isVisible(); });
 }
 
 // The protocol log (WAYLAND_DEBUG, on standard error) goes to a file of its own.
 int main(int argc, char** argv) {
   protocolLog = QDir::current().absoluteFilePath(
       "wayland_protocol_at_scale_" + qEnvironmentVariable("QT_SCALE_FACTOR", "1") + ".log");
-  const int log = ::open(QFile::encodeName(protocolLog).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int log = ::open(QFile::encodeName(protocolLog).constData(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) return 2;
   ::close(log);
   qputenv("WAYLAND_DEBUG", "client");
