@@ -41,6 +41,7 @@
 #include "ui/end_signals.h"
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
+#include "ui/file_list_box.h"
 #include "ui/folder_chooser.h"
 #include "ui/folder_path.h"
 #include "ui/keyboard.h"
@@ -188,7 +189,8 @@ void TForm1::CreateControls() {
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(123, 69);
   Label1->adjustSize();
-  ListBox1 = Place(new QListWidget(client), "ListBox1", 8, 72, 105, 201);
+  ListBox1 = Place(new FileListBox(QString::fromUtf8(product::kEmptyListHint), client), "ListBox1",
+                   8, 72, 105, 201);
   ListBox1->setItemDelegate(new FixedRowHeight(13, ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -301,13 +303,18 @@ void TForm1::FormCreate() {
   if (changes && !showResults) screenFit_.Narrowed(*this);
 }
 
+// A failed listing offers the folder chooser beside OK; the chooser opens once the box has
+// closed.
 void TForm1::Button3Click() {
   if (job_) return;
-  RunCommand([this] {
-    listedDirectory_ = WorkingDirectory();
-    ShowFiles(views_, listedDirectory_);
-  });
+  const bool choose = RunCommand(
+      [this] {
+        listedDirectory_ = WorkingDirectory();
+        ShowFiles(views_, listedDirectory_);
+      },
+      chooseFolderAction->text());
   ShowFolder();
+  if (choose) QTimer::singleShot(0, this, &TForm1::ChooseFolder);
 }
 
 void TForm1::Button1Click() {
@@ -346,6 +353,8 @@ void TForm1::OpenFolder(const QByteArray& path) {
   }
   if (!SameFolder(".", listedDirectory_)) StartFresh();
   Button3Click();
+  // On to Convert, as when a folder is given at start.
+  if (views_.conversionEnabled) Button1->setFocus(Qt::OtherFocusReason);
 }
 
 // Another folder's listing owes nothing to the last one: no results, errors, status or
@@ -540,9 +549,10 @@ QByteArray TForm1::OutputPath() const {
       !name.empty() && name.front() == '/' ? name : listedDirectory_ + "/" + name);
 }
 
-// A failure ends the command where it arose; what it changed before stays and is shown.
+// A failure ends the command where it arose; what it changed before stays and is shown, with
+// choice beside OK where one is given. Returns whether the user took it.
 template <class Command>
-void TForm1::RunCommand(Command command) {
+bool TForm1::RunCommand(Command command, const QString& choice) {
   std::optional<std::string> failure;
   try {
     command();
@@ -552,7 +562,12 @@ void TForm1::RunCommand(Command command) {
     failure = "Unknown error";
   }
   ShowViews();
-  if (failure) errorBox_.Show(this, *failure);
+  if (!failure) return false;
+  if (choice.isEmpty()) {
+    errorBox_.Show(this, *failure);
+    return false;
+  }
+  return errorBox_.ShowWithChoice(this, *failure, choice);
 }
 
 // The folder the window works in: Show files lists the working directory, the file list

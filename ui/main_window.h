@@ -109,7 +109,7 @@ class TForm1 : public QMainWindow {
   void SetUpKeyboard();
 
   template <class Command>
-  void RunCommand(Command command);
+  bool RunCommand(Command command, const QString& choice = {});
   void ShowViews();
   void ShowFolder();
   void StartFresh();

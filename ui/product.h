@@ -14,5 +14,8 @@ inline constexpr char kEmailAddress[] = "info@example.org";
 inline constexpr char kMailSubject[] = "Brisolt-questions";
 inline constexpr char kMakerNotice[] = "(c) 2026 Velnox";
 inline constexpr char kMakerNames[] = "Brisolt developers";
+// What the empty file list shows: started from a menu, the window works in a folder without
+// ".aqd" files.
+inline constexpr char kEmptyListHint[] = "Drop a folder here, or press Ctrl+O";
 
 }  // namespace brisolt::product
