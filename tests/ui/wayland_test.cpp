@@ -412,15 +412,23 @@ void WaylandTest::dialogsAreTransientForTheMainWindow() {
   form->About1->trigger();
   QVERIFY(aboutOnOutput);
 
-  // Show files in a folder without ".aqd" files: the error box.
+  // Show files in a folder without ".aqd" files: the error box, with a way on.
   QString boxTitle;
+  QStringList boxButtons;
   WhenModalShown([&](QWidget* modal) {
     boxTitle = modal->windowTitle();
     onOutput(modal);
-    qobject_cast<QMessageBox*>(modal)->accept();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    for (const QAbstractButton* button : box->buttons()) boxButtons << button->text();
+    if (Scale1(*modal)) {
+      SaveScreenshot(ViewOf(main).united(ViewOf(boxTitle)), "weston-empty-folder.png");
+    }
+    box->accept();
   });
   QTest::mouseClick(form->Button3, Qt::LeftButton);
   QCOMPARE(boxTitle, QString("Brisolt"));
+  boxButtons.sort();
+  QCOMPARE(boxButtons, (QStringList{"Choose Folder\u2026", "OK"}));
 
   QString chooserTitle;
   WhenModalShown([&](QWidget* modal) {
