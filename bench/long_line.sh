@@ -4,7 +4,7 @@
 # Usage: bench/long_line.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" time
+bash "$root/scripts/install-deps.sh" --check time
 build=$(cd "${1:-$root/build}" && pwd)
 convert=$build/brisolt-convert
 [ -x "$convert" ] || { echo "build $convert first" >&2; exit 1; }
@@ -27,7 +27,7 @@ else
   echo "output: WRONG" && exit 1
 fi
 
-pane=$build/ui/results_pane_bench
+pane=$build/bench/results_pane_bench
 if [ -x "$pane" ]; then
   QT_QPA_PLATFORM=offscreen "$pane" 20 2>/dev/null
 fi

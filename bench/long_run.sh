@@ -5,7 +5,7 @@
 # Usage: bench/long_run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" mawk xvfb openbox x11-utils
+bash "$root/scripts/install-deps.sh" --check mawk xvfb openbox x11-utils
 build=$(cd "${1:-$root/build}" && pwd)
 for program in "$build/bench/observer_bench" "$build/bench/ui_long_run_bench" "$build/brisolt-convert"; do
   [ -x "$program" ] || { echo "build $program first (scripts/build.sh)" >&2; exit 1; }

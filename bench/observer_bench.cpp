@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "conversion/conversion_error.h"
 #include "conversion/convert.h"
+#include "conversion/counted_lines.h"
 #include "conversion/show_files.h"
 
 namespace {
@@ -99,7 +101,7 @@ double ObserverCallNs() {
   Clock::time_point lastReport = Clock::now();
   const std::function<void(std::size_t)> blockRead = [&](std::size_t bytes) {
     bytesDone += bytes;
-    if (watched->CancelRequested()) throw brisolt::ConversionError("Conversion cancelled");
+    if (watched->CancelRequested()) throw brisolt::ConversionError(brisolt::kCancelledMessage);
     const Clock::time_point now = Clock::now();
     if (now - lastReport < std::chrono::milliseconds(50)) return;
     lastReport = now;
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
   const std::string directory = std::filesystem::current_path().string();
   brisolt::MainViews views;
-  views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
+  views.results = brisolt::ResultsList(std::make_unique<brisolt::CountedLines>());
   views.outputName = "observer-bench.out";
   brisolt::ShowFiles(views, directory);
   Times warm;

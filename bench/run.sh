@@ -11,7 +11,7 @@
 # Usage: bench/run.sh [BRISOLT_CONVERT]   (rounds: BENCH_ROUNDS, default 7, at least 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" mawk gawk time
+bash "$root/scripts/install-deps.sh" --check mawk gawk time
 convert=${1:-$root/build/brisolt-convert}
 [ -x "$convert" ] || { echo "build brisolt-convert first (scripts/build.sh)" >&2; exit 1; }
 convert=$(realpath "$convert")  # the bench runs it from its scratch folder
@@ -148,7 +148,7 @@ awk -v a="$m1" -v b="$m4" 'BEGIN {
 build=$(dirname "$convert")
 if [ "${BENCH_WINDOW:-1}" = 0 ]; then
   echo "The window's figures: left out (BENCH_WINDOW=0)"
-elif [ -x "$build/ui/ui_convert_bench" ]; then
+elif [ -x "$build/bench/ui_convert_bench" ]; then
   # Its rounds are its own (11 unless BENCH_ROUNDS says): a window run swings more than a
   # converter's: with 7 rounds the ratio of their medians came out 1.25 x and 1.37 x here,
   # with 15 rounds 1.01 x.
@@ -157,5 +157,5 @@ elif [ -x "$build/ui/ui_convert_bench" ]; then
     { cat "$scratch/window.txt" >&2; exit 1; }
   grep -e '^brisolt-convert, whole' -e '^window Convert' -e '^results pane' -e '^window peak memory' "$scratch/window.txt"
 else
-  echo "The window's figures: not measured ($build/ui/ui_convert_bench is not built)"
+  echo "The window's figures: not measured ($build/bench/ui_convert_bench is not built)"
 fi

@@ -16,10 +16,10 @@ if [ "${1:-}" = --large ]; then
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-  bash "$root/scripts/install-deps.sh" xvfb xauth time
+  bash "$root/scripts/install-deps.sh" --check xvfb xauth time
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env BENCH_LARGE="$large" bash "$0" "$build"
 fi
-window=$build/ui/ui_convert_bench
+window=$build/bench/ui_convert_bench
 convert=$build/brisolt-convert
 for program in "$window" "$convert"; do
   [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }

@@ -154,10 +154,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.outputGiven = true;
         break;
       case kProgress:
-        line.progress = CommandLine::Progress::Always;
+        line.progress = ProgressLine::Mode::Always;
         break;
       case kNoProgress:
-        line.progress = CommandLine::Progress::Never;
+        line.progress = ProgressLine::Mode::Never;
         break;
       default:
         throw OptionProblem(found, argv.data());

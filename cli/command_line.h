@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/progress_line.h"
+
 namespace brisolt {
 
 struct CommandLine {
   enum class Action { Convert, ShowHelp, ShowVersion };
   Action action = Action::Convert;
-  enum class Progress { Auto, Always, Never };  // Auto: where stderr is a terminal
-  Progress progress = Progress::Auto;
+  ProgressLine::Mode progress = ProgressLine::Mode::Auto;
   std::string outputName = "output.txt";
   bool outputGiven = false;  // by -o: taken from the current directory, not from DIRECTORY
   std::string directory = ".";

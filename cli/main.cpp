@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@
 #include "cli/standard_output.h"
 #include "cli/terminal.h"
 #include "conversion/convert.h"
+#include "conversion/counted_lines.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/show_files.h"
+#include "conversion/standard_streams.h"
 
 namespace {
 
@@ -53,15 +56,37 @@ constexpr char kUsage[] =
     "With -o -, a reader of standard output that leaves ends it quietly, as SIGPIPE\n"
     "ends a filter (the shell shows 141).\n";
 
-// Where the report goes: standard output, unless the results go there.
-std::FILE* report = stdout;
+// Where the report goes, and how its messages name the output.
+struct Report {
+  std::FILE* stream = stdout;  // standard output, unless the results go there
+  // The output as the library is given it, and as messages call it: the name the user typed,
+  // or "standard output".
+  std::string outputPath;
+  std::string outputShownName;
+};
 
-void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), report);
-  std::fputc('\n', report);
+const char* NameOf(std::FILE* stream) {
+  return stream == stdout ? "standard output" : "standard error";
+}
+
+// A stream that the program was started without takes nothing: the null device in its place
+// would take the text and lose it.
+void RefuseIfClosedAtStart(std::FILE* stream) {
+  const auto which =
+      stream == stdout ? brisolt::StandardStream::Output : brisolt::StandardStream::Error;
+  if (brisolt::ClosedAtStart(which)) {
+    brisolt::ThrowIoError("write", NameOf(stream), brisolt::ClosedStreamError());
+  }
+}
+
+void PrintLine(const Report& report, const std::string& text) {
+  RefuseIfClosedAtStart(report.stream);
+  std::fwrite(text.data(), 1, text.size(), report.stream);
+  std::fputc('\n', report.stream);
 }
 
 void Flush(std::FILE* stream, const char* name) {
+  RefuseIfClosedAtStart(stream);
   if (std::fflush(stream) != 0 || std::ferror(stream)) {
     brisolt::ThrowIoError("write", name, brisolt::LastStreamError());
   }
@@ -69,13 +94,14 @@ void Flush(std::FILE* stream, const char* name) {
 
 void FlushStandardOutput() { Flush(stdout, "standard output"); }
 
-// The output as the library is given it, and as messages call it: the name the user typed,
-// or "standard output".
-std::string outputPath;
-std::string outputShownName;
-// The earlier output that the run replaced, let go once the process has ended.
-brisolt::Descriptor replacedOutput;
-std::string Shown(const brisolt::ConversionError& error);
+// Names in messages are quoted as the failed files are listed, so that no byte of a name
+// reaches the terminal as a control.
+std::string Shown(const Report& report, const brisolt::ConversionError& error) {
+  return error.Shown([&report](const std::string& name) {
+    return brisolt::ShownInMessage(
+        !report.outputPath.empty() && name == report.outputPath ? report.outputShownName : name);
+  });
+}
 
 std::string OutputShownName(const brisolt::CommandLine& line) {
   return line.ToStandardOutput() ? "standard output" : line.outputName;
@@ -92,31 +118,27 @@ std::string OutputPath(const brisolt::CommandLine& line) {
   }
 }
 
-brisolt::ProgressLine::Mode ProgressMode(brisolt::CommandLine::Progress progress) {
-  switch (progress) {
-    case brisolt::CommandLine::Progress::Always:
-      return brisolt::ProgressLine::Mode::Always;
-    case brisolt::CommandLine::Progress::Never:
-      return brisolt::ProgressLine::Mode::Never;
-    case brisolt::CommandLine::Progress::Auto:
-      break;
-  }
-  return brisolt::ProgressLine::Mode::Auto;
+// -o -, or a name of standard output itself (/dev/stdout): written where it stands, as -o -.
+bool ToStandardOutput(const brisolt::CommandLine& line) {
+  return line.ToStandardOutput() ||
+         (line.outputGiven && brisolt::NamesStandardOutput(line.outputName));
 }
 
-int Run(const brisolt::CommandLine& line) {
+// The earlier output that the run replaced goes to replacedOutput, to be let go once the
+// process has ended.
+int Run(const brisolt::CommandLine& line, Report& report, brisolt::Descriptor& replacedOutput) {
   const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
-  views.results = brisolt::ResultsList(brisolt::ResultsList::Storage::CountOnly);
+  views.results = brisolt::ResultsList(std::make_unique<brisolt::CountedLines>());
   std::optional<brisolt::StandardOutputRelay> relay;
-  if (line.ToStandardOutput()) {
+  if (ToStandardOutput(line)) {
     relay.emplace();
     views.outputName = relay->path();
-    report = stderr;
+    report.stream = stderr;
   } else {
     views.outputName = OutputPath(line);
   }
-  outputPath = views.outputName;
+  report.outputPath = views.outputName;
 
   brisolt::ShowFiles(views, directory);
   if (relay) {
@@ -129,17 +151,20 @@ int Run(const brisolt::CommandLine& line) {
       }
     }
   }
-  PrintLine(views.countDisplay);
+  PrintLine(report, views.countDisplay);
+  if (line.progress == brisolt::ProgressLine::Mode::Always) RefuseIfClosedAtStart(stderr);
   // Results on the terminal that the line is shown on would break into it.
   const bool resultsOnTerminal = relay && brisolt::IsTerminal(stdout);
   brisolt::ProgressLine progress(
-      resultsOnTerminal && line.progress == brisolt::CommandLine::Progress::Auto
+      resultsOnTerminal && line.progress == brisolt::ProgressLine::Mode::Auto
           ? brisolt::ProgressLine::Mode::Never
-          : ProgressMode(line.progress),
+          : line.progress,
       stderr);
-  const auto printSummary = [&views] {
-    for (const std::string& name : views.errorList) PrintLine(brisolt::ShownFileName(name));
-    PrintLine(views.statusText);
+  const auto printSummary = [&views, &report] {
+    for (const std::string& name : views.errorList) {
+      PrintLine(report, brisolt::ShownFileName(name));
+    }
+    PrintLine(report, views.statusText);
   };
   if (!relay) {
     // The summary is out before the output is put in place: an output that cannot be told
@@ -149,12 +174,12 @@ int Run(const brisolt::CommandLine& line) {
       // A signal from here on is let go by: the run either stops now or puts its output in
       // place.
       brisolt::IgnoreInterrupts();
-      if (brisolt::InterruptCaught()) throw brisolt::ConversionError("Conversion cancelled");
+      if (brisolt::InterruptCaught()) throw brisolt::ConversionError(brisolt::kCancelledMessage);
       printSummary();
       FlushStandardOutput();
     });
     if (const auto warning = brisolt::OutputJoinsListing(directory, views.outputName)) {
-      std::fprintf(stderr, "brisolt-convert: warning: %s\n", Shown(*warning).c_str());
+      std::fprintf(stderr, "brisolt-convert: warning: %s\n", Shown(report, *warning).c_str());
     }
     return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
   }
@@ -176,15 +201,6 @@ int Run(const brisolt::CommandLine& line) {
   return views.errorList.empty() ? kAllPassed : kSomeFailedCheck;
 }
 
-// Names in messages are quoted as the failed files are listed, so that no byte of a name
-// reaches the terminal as a control.
-std::string Shown(const brisolt::ConversionError& error) {
-  return error.Shown([](const std::string& name) {
-    return brisolt::ShownInMessage(!outputPath.empty() && name == outputPath ? outputShownName
-                                                                             : name);
-  });
-}
-
 int Fail(const std::string& message) {
   if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
   std::fflush(stdout);
@@ -195,15 +211,18 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisolt::OpenClosedStandardStreams();
   brisolt::PrepareProcess();
   brisolt::CatchInterrupts();
+  Report report;
   brisolt::CommandLine line;
   try {
     line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const brisolt::ConversionError& error) {
-    return Fail(Shown(error) + "\nTry 'brisolt-convert --help' for more information.");
+    return Fail(Shown(report, error) + "\nTry 'brisolt-convert --help' for more information.");
   }
-  outputShownName = OutputShownName(line);
+  report.outputShownName = OutputShownName(line);
+  brisolt::Descriptor replacedOutput;
   try {
     int status = kAllPassed;
     switch (line.action) {
@@ -214,7 +233,7 @@ int main(int argc, char** argv) {
         std::printf("brisolt-convert %s\n", brisolt::version::kVersionText);
         break;
       case brisolt::CommandLine::Action::Convert:
-        status = Run(line);
+        status = Run(line, report, replacedOutput);
         break;
     }
     if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
@@ -222,10 +241,10 @@ int main(int argc, char** argv) {
     brisolt::ReleaseAfterExit(std::move(replacedOutput));
     return status;
   } catch (const brisolt::ConversionError& error) {
-    return Fail(Shown(error));
+    return Fail(Shown(report, error));
   } catch (const std::bad_alloc&) {
     // Short of memory outside the run itself (the listing): no file is being read.
-    return Fail(Shown(brisolt::NotEnoughMemory(outputShownName)));
+    return Fail(Shown(report, brisolt::NotEnoughMemory(report.outputShownName)));
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

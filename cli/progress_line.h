@@ -17,6 +17,7 @@ namespace brisolt {
 // never wraps onto a line it cannot come back to. Stops the run when an interrupt was caught.
 class ProgressLine final : public ConvertObserver {
  public:
+  // Auto: where stderr is a terminal, once the run has taken a second.
   enum class Mode { Auto, Always, Never };
 
   ProgressLine(Mode mode, std::FILE* stream);

@@ -1,13 +1,22 @@
 #include "conversion/background_writer.h"
 
+#include <system_error>
+
 #include "conversion/output_way.h"
 
 namespace brisolt {
 
 BackgroundWriter::BackgroundWriter(OutputWay& way, std::function<bool()> stop)
-    : way_(way), stop_(std::move(stop)), thread_(&BackgroundWriter::Run, this) {}
+    : way_(way), stop_(std::move(stop)) {
+  try {
+    thread_ = std::thread(&BackgroundWriter::Run, this);
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): Hand writes each block itself.
+  }
+}
 
 BackgroundWriter::~BackgroundWriter() {
+  if (!thread_.joinable()) return;
   abandoned_ = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -18,6 +27,11 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 OsError BackgroundWriter::Hand(std::string& block) {
+  if (!thread_.joinable()) {
+    if (!error_) error_ = WriteOut(block);
+    block.clear();
+    return error_;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
   if (!error_) {

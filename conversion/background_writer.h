@@ -15,7 +15,8 @@ namespace brisolt {
 class OutputWay;
 
 // Writes blocks to an output on a thread of its own, so that making the next block and writing
-// the last one overlap. Keeps the first error; blocks after it are dropped.
+// the last one overlap; where no thread can be started, on the caller's. Keeps the first
+// error; blocks after it are dropped.
 class BackgroundWriter {
  public:
   // A pipe that takes nothing is given up on once stop says so, or once the writer is
@@ -50,7 +51,7 @@ class BackgroundWriter {
   bool busy_ = false;
   bool stopping_ = false;
   OsError error_;
-  std::thread thread_;  // last, so that it starts with everything above in place
+  std::thread thread_;  // started once everything above is in place
 };
 
 }  // namespace brisolt

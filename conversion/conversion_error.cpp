@@ -22,13 +22,16 @@ std::string Joined(const std::vector<ConversionError::Part>& parts) {
 ConversionError::ConversionError(const std::string& message)
     : std::runtime_error(message), parts_{Part(message)} {}
 
-ConversionError::ConversionError(const char* message)
-    : ConversionError(std::string(message)) {}
+ConversionError::ConversionError(const char* message) : ConversionError(std::string(message)) {}
 
 ConversionError::ConversionError(std::initializer_list<Part> parts)
     : ConversionError(std::vector<Part>(parts)) {}
 
 ConversionError::ConversionError(std::vector<Part> parts)
     : std::runtime_error(Joined(parts)), parts_(std::move(parts)) {}
+
+ConversionError::ConversionError(CancelledMessage message) : ConversionError(message.text) {
+  cancelled_ = true;
+}
 
 }  // namespace brisolt

@@ -13,6 +13,14 @@ struct Named {
   std::string_view name;
 };
 
+// The message of a run that was asked to stop: ConversionError(kCancelledMessage) says
+// "Conversion cancelled" and answers cancelled(), which is how a window tells a cancel from a
+// failure.
+struct CancelledMessage {
+  const char* text;
+};
+inline constexpr CancelledMessage kCancelledMessage{"Conversion cancelled"};
+
 // Every failure of a command. what() is exactly what the user is shown, each name in double
 // quotes as its bytes stand; Shown() lets a front end render the names its own way, so that
 // control bytes in a name cannot move a terminal's cursor or split a line of a window.
@@ -37,8 +45,11 @@ class ConversionError : public std::runtime_error {
   explicit ConversionError(const char* message);
   ConversionError(std::initializer_list<Part> parts);
   explicit ConversionError(std::vector<Part> parts);
+  explicit ConversionError(CancelledMessage message);
 
   const std::vector<Part>& parts() const { return parts_; }
+  // Whether the run ended because it was asked to stop, not by a failure.
+  bool cancelled() const { return cancelled_; }
 
   // The message with each name as showName renders it, quotes included.
   template <class ShowName>
@@ -50,6 +61,7 @@ class ConversionError : public std::runtime_error {
 
  private:
   std::vector<Part> parts_;
+  bool cancelled_ = false;
 };
 
 }  // namespace brisolt

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "conversion/conversion_error.h"
 #include "conversion/file_system.h"
@@ -11,18 +10,11 @@
 #include "conversion/io_error.h"
 #include "conversion/output_file.h"
 #include "conversion/record_pipeline.h"
+#include "conversion/same_file.h"
 #include "conversion/text.h"
-
-static_assert(brisolt::InputFile::kReadablePastLines >= brisolt::RecordPipeline::kReadablePastLines,
-              "the pipeline may read past the lines as far as the input lets it");
 
 namespace brisolt {
 namespace {
-
-std::string PathIn(const std::string& directory, const std::string& name) {
-  if (IsAbsolutePath(name)) return name;
-  return directory + "/" + name;
-}
 
 // Reshaping a line takes room for its result as well as for the line.
 void AddRecord(RecordPipeline& records, std::string_view line, bool always,
@@ -53,19 +45,22 @@ void ConvertRecords(InputFile& input, std::string_view current, RecordPipeline& 
 }
 
 // One look at every listed entry before the run: the output must not be one of them (the
-// same file under any name or link), and their sizes are the total that progress counts to.
-std::uint64_t SurveyInputs(const MainViews& views, const std::string& directory,
-                           const std::string& outputPath) {
+// same file under any name or link, or seen through another mount), and their sizes are the
+// total that progress counts to.
+std::uint64_t SurveyInputs(const MainViews& views, const Folder& folder) {
   FileInfo output;
-  const bool outputIsFile = !LookAt(outputPath, output) && output.type == FileType::Regular;
+  const bool outputIsFile =
+      !LookAt(folder, views.outputName, output) && output.type == FileType::Regular;
   std::uint64_t bytes = 0;
   for (const FileListEntry& entry : views.fileList) {
     FileInfo input;
-    if (entry.nameOnDisk.empty() || LookAt(PathIn(directory, entry.nameOnDisk), input) ||
+    if (entry.nameOnDisk.empty() || LookAt(folder, entry.nameOnDisk, input) ||
         input.type != FileType::Regular) {
       continue;
     }
-    if (outputIsFile && input.identity == output.identity) {
+    if (outputIsFile &&
+        (input.identity == output.identity ||
+         OneFileThroughTwoMounts(folder, views.outputName, output, entry.nameOnDisk, input))) {
       throw ConversionError(
           {"The output ", Named{views.outputName}, " is one of the files to convert"});
     }
@@ -132,8 +127,20 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
                        ConvertObserver* observer, const std::function<void()>& beforeOutputInPlace,
                        std::string_view& converting) {
   if (views.outputName.empty()) throw ConversionError("No output file name given");
-  const std::string outputPath = PathIn(workingDirectory, views.outputName);
-  const std::uint64_t bytesTotal = SurveyInputs(views, workingDirectory, outputPath);
+  // The folder the listing held, else the one named.
+  Folder named;
+  if (!views.listedFolder.valid()) {
+    if (const OsError error = OpenFolder(workingDirectory, named)) {
+      ThrowIoError("open the directory", workingDirectory, error);
+    }
+  }
+  const Folder& folder = views.listedFolder.valid() ? views.listedFolder : named;
+  if (!ReachesItsFiles(folder)) {
+    throw ConversionError({"The folder ", Named{folder.path()},
+                           " was moved or replaced after it was listed: press Show files to "
+                           "list it again"});
+  }
+  const std::uint64_t bytesTotal = SurveyInputs(views, folder);
 
   views.countDisplay.clear();
   views.results.Clear();
@@ -149,11 +156,9 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
     waits.stop = [observer] { return observer->CancelRequested(); };
     waits.waiting = [observer](const std::string& why) { observer->Waiting(why); };
   }
-  OutputFile output(outputPath, views.outputName, std::move(waits));
+  OutputFile output(folder, views.outputName, views.outputName, std::move(waits));
   // The window's list reads its lines back from the output instead of keeping them twice.
-  if (views.results.storage() == ResultsList::Storage::KeepLines) {
-    views.results.ReadLinesBackFrom(output.OpenForReadingBack());
-  }
+  views.results.ReadLinesBackFrom([&output] { return output.OpenForReadingBack(); });
   RecordPipeline records(views.results, output);
   std::optional<RunWatch> watch;
   if (observer) watch.emplace(*observer, views.fileList.size(), bytesTotal);
@@ -167,7 +172,7 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
       }
       converting = entry.nameOnDisk;
       if (watch) watch->StartFile(j, entry);
-      InputFile input(PathIn(workingDirectory, entry.nameOnDisk), entry.nameOnDisk);
+      InputFile input(folder, entry.nameOnDisk, entry.nameOnDisk);
       if (watch) input.OnBlockRead([&watch](std::size_t bytes) { watch->BlockRead(bytes); });
       const std::string_view first = input.ReadLine();
       const std::string recordKey = AsciiUppercase(Substring(first, 2, 2));
@@ -203,8 +208,9 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
 
 }  // namespace
 
-// Memory that runs out, or a thread that cannot be started, ends the run like any failure:
-// by then everything the run held is released, the earlier output left as it was.
+// Memory that runs out ends the run like any failure: by then everything the run held is
+// released, the earlier output left as it was. A thread that cannot be started is no lack of
+// memory: the run goes on with fewer.
 Descriptor Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
                    const std::function<void()>& beforeOutputInPlace) {
   std::string_view converting = views.outputName;
@@ -214,9 +220,6 @@ Descriptor Convert(MainViews& views, const std::string& workingDirectory, Conver
     // The worker's lines may be of a file before the one being read.
     throw NotEnoughMemory(error.file.empty() ? converting : error.file);
   } catch (const std::bad_alloc&) {
-    throw NotEnoughMemory(converting);
-  } catch (const std::system_error& error) {
-    if (error.code() != std::errc::resource_unavailable_try_again) throw;
     throw NotEnoughMemory(converting);
   }
 }

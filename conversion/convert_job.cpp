@@ -1,6 +1,5 @@
 #include "conversion/convert_job.h"
 
-#include <cstring>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -24,8 +23,12 @@ ConvertJob::~ConvertJob() {
 void ConvertJob::Start() {
   try {
     thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): the run goes on here, and the window waits
+    // for it.
+    Run();
   } catch (const std::exception&) {
-    // No thread to be had: the run fails as any run that lacks memory does.
+    // No memory for a thread: the run fails as any run that lacks memory does.
     failure_ = NotEnoughMemory(views_.outputName);
     if (finished_) finished_();
   }
@@ -62,13 +65,15 @@ void ConvertJob::Run() noexcept {
   } catch (const std::exception& error) {
     failure_ = ConversionError(error.what());
   }
-  if (failure_ && cancel_ && std::strcmp(failure_->what(), kCancelledMessage) == 0) {
+  if (failure_ && cancel_ && failure_->cancelled()) {
     cancelled_ = true;
     // A cancelled run leaves the output as it was: there, or never made.
     const std::string& name = views_.outputName;
     FileInfo output;
-    const bool kept =
-        !name.empty() && !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output);
+    const bool kept = !name.empty() &&
+                      (views_.listedFolder.valid()
+                           ? !LookAt(views_.listedFolder, name, output)
+                           : !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output));
     views_.statusText = kept ? "Cancelled, old output kept" : "Cancelled, no output written";
   }
   if (finished_) finished_();

@@ -13,10 +13,11 @@
 
 namespace brisolt {
 
-// One Convert on a thread of its own, so that a window keeps drawing while it runs. The job
-// works on the views it is given, which no one else touches until it has finished. finished
-// is called on the job's thread as its last act (or at once, where no thread could be
-// started); a window posts it on to its own thread.
+// One Convert on a thread of its own, so that a window keeps drawing while it runs; where no
+// thread can be started, Start runs it to its end itself. The job works on the views it is
+// given, which no one else touches until it has finished. finished is called on the job's
+// thread as its last act (or at once, where no memory for a thread was left); a window posts
+// it on to its own thread.
 class ConvertJob {
  public:
   ConvertJob(MainViews& views, std::string directory, std::function<void()> finished);
@@ -29,7 +30,6 @@ class ConvertJob {
   void Wait();
 
   void Cancel() { cancel_ = true; }
-  bool Cancelled() const { return cancel_; }
   // The latest progress, with why the run waits while it does; safe from any thread.
   ConvertProgress Progress() const;
 

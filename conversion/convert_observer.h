@@ -21,11 +21,9 @@ struct ConvertProgress {
   std::string waiting;
 };
 
-// The message of a run that its observer stopped.
-inline constexpr char kCancelledMessage[] = "Conversion cancelled";
-
 // Watches a Convert run from the thread that runs it: told of progress now and then, and
-// asked whether to stop. A stop ends the run like a failure ("Conversion cancelled").
+// asked whether to stop. A stop ends the run like a failure of its own kind
+// (kCancelledMessage, conversion_error.h).
 class ConvertObserver {
  public:
   virtual ~ConvertObserver() = default;

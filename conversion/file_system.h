@@ -13,7 +13,7 @@ namespace brisolt {
 
 // What the library asks of the file system. Paths and names are the library's byte strings
 // (UTF-8 where the system speaks UTF-16); every call retries where the system was only
-// interrupted.
+// interrupted, and a path may be longer than the system takes in one call.
 
 // Which file an open file or a name leads to: two names or links of one file compare equal.
 struct FileIdentity {
@@ -31,13 +31,46 @@ struct FileInfo {
   FileIdentity identity;
   FileType type = FileType::Other;
   std::uint64_t size = 0;
+  // When its bytes last changed, and when it last changed at all (its bytes, its name, who may
+  // use it), in the system's own units; 0 where the system does not tell.
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
 };
 
-// Opens path for reading without waiting: a pipe with no writer yet must not stop the run.
+// A folder held open, with the path it was opened by, which messages name. A run reaches the
+// files of a listing through it: on POSIX systems they are opened relative to it, so that the
+// run stays in the folder listed wherever it is moved, whatever its path's length; on Windows,
+// where files are opened by path, it is held so that a folder moved or swapped since is seen.
+// A folder never opened stands for the working directory.
+class Folder {
+ public:
+  Folder() = default;
+  const std::string& path() const { return path_; }
+  const Descriptor& handle() const { return handle_; }
+  bool valid() const { return handle_.valid(); }
+
+ private:
+  friend OsError OpenFolder(const std::string& path, Folder& folder);
+  std::string path_;
+  Descriptor handle_;
+};
+
+// Opens the folder at path, whatever its length where the system can walk it.
+OsError OpenFolder(const std::string& path, Folder& folder);
+
+// Whether a run that opens the files of folder by their names reaches those of the folder held:
+// always on POSIX systems, which open them through it; on Windows only while its path still
+// leads to it, not once it has been moved or another folder has taken its name.
+bool ReachesItsFiles(const Folder& folder);
+
+// Opens name, in folder unless it is absolute, for reading without waiting: a pipe with no
+// writer yet must not stop the run.
+OsError OpenForReading(const Folder& folder, const std::string& name, Descriptor& file);
 OsError OpenForReading(const std::string& path, Descriptor& file);
 
-// What file is and what path leads to, following links.
+// What file is and what a name leads to, following links.
 OsError LookAt(const Descriptor& file, FileInfo& info);
+OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info);
 OsError LookAt(const std::string& path, FileInfo& info);
 
 // Reads up to size bytes at the reading position; got is 0 at the end of the file.
@@ -55,7 +88,12 @@ std::string FolderOfPath(const std::string& path);
 
 // Calls each with the name of every entry of directory, "." and ".." too, in the order
 // the system gives them. Returns the error that stopped the listing.
+OsError ListDirectory(const Folder& directory,
+                      const std::function<void(std::string_view name)>& each);
 OsError ListDirectory(const std::string& directory,
                       const std::function<void(std::string_view name)>& each);
+
+// Makes the folder at path the working directory, whatever its length.
+OsError EnterFolder(const std::string& path);
 
 }  // namespace brisolt

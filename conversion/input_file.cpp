@@ -5,6 +5,7 @@
 #include <new>
 
 #include "conversion/io_error.h"
+#include "conversion/record_limits.h"
 
 namespace brisolt {
 namespace {
@@ -35,11 +36,20 @@ const char* FindLastCr(const char* from, const char* to) {
 // doubling: doubling holds the old and the new copy at once.
 constexpr std::size_t kLongLine = 4 << 20;
 
+const Folder kWorkingDirectory;
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
-    : path_(path), name_(std::move(name)), buffer_(new char[kBlockSize + kReadablePastLines]()) {
-  if (const OsError error = OpenForReading(path, file_)) ThrowIoError("open", name_, error);
+    : InputFile(kWorkingDirectory, path, std::move(name)) {}
+
+InputFile::InputFile(const Folder& folder, const std::string& path, std::string name)
+    : folder_(folder),
+      path_(path),
+      name_(std::move(name)),
+      buffer_(new char[kBlockSize + kReadablePastLine]()) {
+  if (const OsError error = OpenForReading(folder_, path, file_))
+    ThrowIoError("open", name_, error);
   FileInfo info;
   OsError error = LookAt(file_, info);
   if (!error && info.type == FileType::Directory) error = OsError::Of(OsErrorKind::IsADirectory);
@@ -200,7 +210,7 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 void InputFile::Close() {
   if (const OsError error = file_.Close()) ThrowIoError("close", name_, error);
   FileInfo now;
-  if (!LookAt(path_, now) && now.identity != identity_) ThrowChanged();
+  if (!LookAt(folder_, path_, now) && now.identity != identity_) ThrowChanged();
 }
 
 }  // namespace brisolt

@@ -19,7 +19,9 @@ namespace brisolt {
 // while it was read; bytes added meanwhile are read as part of it.
 class InputFile {
  public:
-  // name is how messages call the file.
+  // name is how messages call the file. path is taken from folder unless it is absolute; a
+  // folder never opened is the working directory, which folder must outlive the file.
+  InputFile(const Folder& folder, const std::string& path, std::string name);
   InputFile(const std::string& path, std::string name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -32,10 +34,9 @@ class InputFile {
   // The lines from the reading position on that ReadLine would hand out one by one from the
   // block in hand, each with its line end, up to the last whose line end has data after it
   // there; none of them is the last line of the data. Empty where the block holds no such
-  // line. kReadablePastLines bytes after the view may be read, whatever they hold. The view
-  // stays valid until the next call.
+  // line. kReadablePastLine (record_limits.h) bytes after the view may be read, whatever they
+  // hold. The view stays valid until the next call.
   std::string_view ReadLines();
-  static constexpr std::size_t kReadablePastLines = 16;
 
   // True once the reading position stands at the end of the file or at a Ctrl-Z.
   bool AtEnd() const { return atEnd_; }
@@ -55,6 +56,7 @@ class InputFile {
   void ReserveForLongLine(std::size_t adding);
   [[noreturn]] void ThrowChanged() const;
 
+  const Folder& folder_;
   std::string path_;
   std::string name_;
   Descriptor file_;

@@ -2,20 +2,9 @@
 
 #include <string>
 
-namespace brisolt {
+#include "conversion/os_error_kinds.h"
 
-// The cases of a failed system call that the library's logic tells apart; every other
-// failure is Other and only shown.
-enum class OsErrorKind {
-  None,
-  NotFound,
-  NotADirectory,
-  IsADirectory,
-  NoAccess,
-  NoReader,
-  Cancelled,
-  Other
-};
+namespace brisolt {
 
 // A failed system call as the system reported it: its own code (errno here, GetLastError on
 // Windows), the kind the library acts on, and the system's words for it in messages.

@@ -12,7 +12,11 @@ constexpr std::size_t kBufferSize = 1024 * 1024;
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, std::string name, OutputWaits waits)
-    : name_(std::move(name)), way_(OpenOutputWay(path, name_, waits)) {
+    : OutputFile(Folder(), path, std::move(name), std::move(waits)) {}
+
+OutputFile::OutputFile(const Folder& folder, const std::string& path, std::string name,
+                       OutputWaits waits)
+    : name_(std::move(name)), way_(OpenOutputWay(folder, path, name_, waits)) {
   buffer_.reserve(kBufferSize);
   writer_ = std::make_unique<BackgroundWriter>(*way_, std::move(waits.stop));
 }

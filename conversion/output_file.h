@@ -7,6 +7,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/descriptor.h"
+#include "conversion/file_system.h"
 #include "conversion/os_error.h"
 #include "conversion/output_way.h"
 
@@ -25,8 +26,11 @@ class BackgroundWriter;
 // takes precedence.
 class OutputFile {
  public:
-  // name is how messages call the file. An output that cannot be written yet is given up on
-  // once waits.stop says so; the run then ends as cancelled.
+  // name is how messages call the file; path is taken from folder unless it is absolute (from
+  // the working directory where folder was never opened). An output that cannot be written yet
+  // is given up on once waits.stop says so; the run then ends as cancelled.
+  OutputFile(const Folder& folder, const std::string& path, std::string name,
+             OutputWaits waits = {});
   OutputFile(const std::string& path, std::string name, OutputWaits waits = {});
   ~OutputFile();  // an output not put in place is discarded, an earlier one left as it was
   OutputFile(const OutputFile&) = delete;

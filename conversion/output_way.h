@@ -7,6 +7,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/descriptor.h"
+#include "conversion/file_system.h"
 #include "conversion/os_error.h"
 
 namespace brisolt {
@@ -42,9 +43,10 @@ class OutputWay {
   virtual Descriptor TakeReplaced() { return {}; }
 };
 
-// The way of writing to path that fits what is there. name is how messages call the output,
-// and must outlive the way. Throws when the output cannot be made at all.
-std::unique_ptr<OutputWay> OpenOutputWay(const std::string& path, const std::string& name,
-                                         const OutputWaits& waits);
+// The way of writing to path, in folder unless it is absolute, that fits what is there. name
+// is how messages call the output, and must outlive the way. Throws when the output cannot be
+// made at all.
+std::unique_ptr<OutputWay> OpenOutputWay(const Folder& folder, const std::string& path,
+                                         const std::string& name, const OutputWaits& waits);
 
 }  // namespace brisolt

@@ -1,6 +1,7 @@
 #include "conversion/packed_lines.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "conversion/large_memory.h"
 
@@ -46,6 +47,12 @@ void PackedLines::Append(std::size_t i, std::string_view line) {
   block.used += line.size();
 }
 
+// The block being made ready stays for the lines to come.
+void PackedLines::Clear() {
+  blocks_.clear();
+  index_.clear();
+}
+
 void PackedLines::StartNewBlock(std::size_t lineSize) {
   Block block;
   block.capacity = kBlockSize;
@@ -57,10 +64,14 @@ void PackedLines::StartNewBlock(std::size_t lineSize) {
   }
   blocks_.push_back(std::move(block));
   if (!nextBlock_.valid()) {
-    nextBlock_ = std::async(std::launch::async, [] {
-      std::size_t size = kBlockSize;
-      return Memory(static_cast<char*>(AllocateTouched(size)));
-    });
+    try {
+      nextBlock_ = std::async(std::launch::async, [] {
+        std::size_t size = kBlockSize;
+        return Memory(static_cast<char*>(AllocateTouched(size)));
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the next block is taken when it is needed, here.
+    }
   }
 }
 
@@ -75,6 +86,13 @@ std::string_view PackedLines::Line(std::size_t i, std::size_t count) const {
     if ((next >> kOffsetBits) == blockNumber) end = next & kOffsetMask;
   }
   return std::string_view(block.bytes.get() + start, end - start);
+}
+
+std::uint64_t PackedLines::LinesSize(std::size_t first, std::size_t last, std::size_t count,
+                                     std::uint64_t limit) const {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += Line(i, count).size();
+  return bytes;
 }
 
 }  // namespace brisolt

@@ -17,11 +17,13 @@ class PackedLines final : public LineStore {
   ~PackedLines() override;
 
   void Append(std::size_t i, std::string_view line) override;
+  void Clear() override;
   std::string_view Line(std::size_t i, std::size_t count) const override;
-  bool ReadsLinesBack() const override { return false; }
   std::uint64_t Size(std::size_t i, std::size_t count) const override {
     return Line(i, count).size();
   }
+  std::uint64_t LinesSize(std::size_t first, std::size_t last, std::size_t count,
+                          std::uint64_t limit) const override;
   void ForEach(std::size_t first, std::size_t last, std::size_t count,
                const std::function<bool(std::string_view)>& each) const override {
     for (std::size_t i = first; i <= last; ++i) {

@@ -64,6 +64,15 @@ void ReadBackLines::Append(std::size_t i, std::string_view line) {
   lines_ = i + 1;
 }
 
+void ReadBackLines::Clear() {
+  lines_ = 0;
+  fileEnd_ = 0;
+  starts_.clear();
+  longLines_.clear();
+  cache_ = {};
+  cached_ = false;
+}
+
 std::uint64_t ReadBackLines::StartOf64th(std::size_t n) const {
   return starts_[n / kStartsChunk][n % kStartsChunk];
 }
@@ -182,6 +191,13 @@ std::uint64_t ReadBackLines::Start(std::size_t i) const {
 std::uint64_t ReadBackLines::Bytes(std::size_t first, std::size_t last) const {
   if (first > last || first >= lines_) return 0;
   return Start(last + 1) - Start(first);
+}
+
+std::uint64_t ReadBackLines::LinesSize(std::size_t first, std::size_t last, std::size_t,
+                                       std::uint64_t) const {
+  const std::uint64_t bytes = Bytes(first, last);
+  const std::uint64_t lineEnds = (last - first + 1) * kLineEnd.size();
+  return bytes > lineEnds ? bytes - lineEnds : 0;  // 0 also where someone changed the file
 }
 
 // Buffers of its own: the window's Line calls may come meanwhile.

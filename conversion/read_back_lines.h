@@ -24,17 +24,21 @@ class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
 
-  void Append(std::size_t i, std::string_view line) override;
-  std::string_view Line(std::size_t i, std::size_t count) const override;
   bool ReadsLinesBack() const override { return true; }
+  void Append(std::size_t i, std::string_view line) override;
+  // Forgets every line; the file is then taken to receive them from its start again.
+  void Clear() override;
+  std::string_view Line(std::size_t i, std::size_t count) const override;
   std::uint64_t Size(std::size_t i, std::size_t) const override;
+  // Counted from where the lines start in the file, whatever limit says.
+  std::uint64_t LinesSize(std::size_t first, std::size_t last, std::size_t count,
+                          std::uint64_t limit) const override;
   void ForEach(std::size_t first, std::size_t last, std::size_t count,
                const std::function<bool(std::string_view)>& each) const override;
 
+ private:
   // The bytes of lines first to last in the file, line ends included.
   std::uint64_t Bytes(std::size_t first, std::size_t last) const;
-
- private:
   struct LongLine {
     std::size_t line;
     std::uint64_t start;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/record_limits.h"
+
 namespace brisolt {
 
 // How often the marker "N/A" occurs in the line, byte for byte.
@@ -19,15 +21,11 @@ std::string ConvertRecord(std::string_view line);
 // line. Returns the size of the result.
 std::size_t WriteResultLine(std::string_view line, std::string& buffer);
 
-// The bytes after a line that the record work may read, whatever they hold, where its caller
-// says they are there: a line with them takes fewer steps.
-constexpr std::size_t kReadablePastLine = 16;
-
 // The run's work on one record line in one pass: the result line as WriteResultLine writes
 // it, but from buffer[at] on, where the line holds fewer than two markers or always is set;
-// kNoResult otherwise. The bytes past the result may be overwritten. Where readablePast
-// bytes after the line may be read, at least kReadablePastLine, fewer moves copy its end.
-constexpr std::size_t kNoResult = static_cast<std::size_t>(-1);
+// kNoResult (record_limits.h) otherwise. The bytes past the result may be overwritten. Where
+// readablePast bytes after the line may be read, at least kReadablePastLine, fewer moves copy
+// its end.
 std::size_t ReshapeRecord(std::string_view line, bool always, std::string& buffer,
                           std::size_t at = 0, std::size_t readablePast = 0);
 

@@ -1,17 +1,20 @@
 #pragma once
-// The record scan and the one-pass reshaping of the usual line, written once over the
-// instruction set (simd.h) and built for each: the SSE2 forms in record_scan.cpp, the AVX2
+// The record scan, the one-pass reshaping of the usual line and the writing of a scanned
+// line's result, written once over the instruction set (simd.h) and built for each into the
+// table of paths (record_scan_paths.h): the plain and SSE2 forms in record_scan.cpp, the AVX2
 // forms in record_scan_avx2.cpp, which is compiled for AVX2.
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "conversion/builtins.h"
-#include "conversion/record.h"
 #include "conversion/record_layout.h"
-#include "conversion/record_scan.h"
+#include "conversion/record_limits.h"
+#include "conversion/record_scan_paths.h"
 #include "conversion/simd.h"
 
 namespace brisolt {
@@ -91,6 +94,7 @@ BRISOLT_NOINLINE void ScanChunks(const char* line, std::size_t size, std::size_t
     if (next > kCommasKept && markers >= markerLimit) break;
   }
   scan.markers = markers;
+  scan.comma[0] = 0;
   for (int k = next; k <= kCommasKept; ++k) scan.comma[k] = 0;
 }
 
@@ -154,6 +158,42 @@ std::size_t ReshapeUsual(const char* line, std::size_t size, bool always, char* 
   }
   const Layout<true> layout = LayoutOf<true>(std::string_view(line, size), c);
   EmitPaddedResult<Isa>(layout, line, to, to + size + kWriteSlack);
+  return layout.size;
+}
+
+// A ScanPath's writeResult: the result of a line whose scan is done, uppercased as it is
+// copied, with Isa's moves where they fit. Out of line: its many cases take a large stack
+// frame that the usual record does without.
+template <class Isa>
+BRISOLT_NOINLINE std::size_t WriteResult(std::string_view line, const RecordScan& scan,
+                                         std::string& buffer, std::size_t at,
+                                         std::size_t readablePast) {
+  static_assert(kWriteSlack >= Isa::kVector, "a vector copy writes up to one vector past");
+  const char* const readableEnd = line.data() + line.size() + readablePast;
+  const auto room = [&buffer, at](std::size_t size) {
+    if (buffer.size() < at + size + kWriteSlack) buffer.resize(at + size + kWriteSlack);
+    return buffer.data() + at;
+  };
+  if constexpr (Isa::kVector != 0) {
+    if (scan.comma[9] != 0) {
+      const Layout<true> layout = LayoutOf<true>(line, scan.comma);
+      char* const to = room(layout.size);
+      if (readablePast >= kReadablePastLine) {
+        EmitPaddedResult<Isa>(layout, line.data(), to, to + layout.size + kWriteSlack);
+      } else {
+        EmitResult(layout, line.data(), to,
+                   [readableEnd](char* into, const char* from, std::size_t n) {
+                     return CopyUppercase<Isa>(into, from, n, readableEnd);
+                   });
+      }
+      return layout.size;
+    }
+  }
+  const Layout<false> layout = LayoutOf<false>(line, scan.comma);
+  EmitResult(layout, line.data(), room(layout.size),
+             [readableEnd](char* into, const char* from, std::size_t n) {
+               return CopyUppercase<Isa>(into, from, n, readableEnd);
+             });
   return layout.size;
 }
 

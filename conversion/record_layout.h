@@ -7,17 +7,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "conversion/record.h"
+#include "conversion/record_limits.h"
 #include "conversion/simd.h"
 #include "conversion/text.h"
 
 namespace brisolt {
 // Internal to each file that includes it, for the same reason as the builtins' static.
 namespace {
-
-// Room past a result that the emitter may write over: a piece's last sixteen-byte move, or
-// the uppercasing of a whole result a chunk of 32 at a time.
-constexpr std::size_t kWriteSlack = 32;
 
 // A piece of the line: its 0-based start and its size.
 struct Piece {
@@ -131,6 +127,7 @@ inline char* CopyWords(char* to, const char* from, std::size_t n) {
 template <class Isa>
 struct PaddedCopy {
   static_assert(kReadablePastLine >= 16, "the first move reads sixteen bytes of a piece");
+  static_assert(kWriteSlack >= 16, "a piece's last move writes up to sixteen bytes past it");
   char* limit;
 
   char* operator()(char* to, const char* from, std::size_t size) const {
@@ -150,6 +147,8 @@ struct PaddedCopy {
 // kWriteSlack bytes past the result.
 template <class Isa>
 void EmitPaddedResult(const Layout<true>& l, const char* line, char* to, char* limit) {
+  static_assert(kWriteSlack >= Isa::kChunk,
+                "the uppercasing goes a chunk at a time past the result");
   EmitResult(l, line, to, PaddedCopy<Isa>{limit});
   assert(to + (l.size + Isa::kChunk - 1) / Isa::kChunk * Isa::kChunk <= limit);
   for (std::size_t i = 0; i < l.size; i += Isa::kChunk) Isa::UppercaseChunk(to + i);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "conversion/builtins.h"
+#include "conversion/record_limits.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,7 +15,8 @@ namespace brisolt {
 
 // Calls put(line, size) for each line of [from, end), which holds whole lines, each with its
 // line end: a CR, and a LF right after it that belongs to it. Where readablePast is at least
-// 16, that many bytes after end may be read, and the CRs are found 16 bytes at a time.
+// kReadablePastLine, that many bytes after end may be read, and the CRs are found 16 bytes at
+// a time.
 template <class Put>
 void ForEachWholeLine(const char* from, const char* end, std::size_t readablePast, Put put) {
   const char* line = from;
@@ -24,7 +26,8 @@ void ForEachWholeLine(const char* from, const char* end, std::size_t readablePas
     if (line != end && *line == '\n') ++line;
   };
 #if defined(__SSE2__)
-  if (readablePast >= 16) {
+  static_assert(kReadablePastLine >= 16, "the last load reads up to fifteen bytes past the end");
+  if (readablePast >= kReadablePastLine) {
     const __m128i crs = _mm_set1_epi8('\r');
     for (const char* at = from; at < end; at += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));

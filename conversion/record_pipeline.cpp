@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "conversion/line_end.h"
 #include "conversion/long_result_line.h"
 #include "conversion/output_file.h"
 #include "conversion/record.h"
+#include "conversion/record_limits.h"
 #include "conversion/record_line_ends.h"
 #include "conversion/results_list.h"
 
@@ -75,7 +77,7 @@ bool AlternateBatches() {
 
 }  // namespace
 
-RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kBatchPadding, '\0') {
+RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kReadablePastLine, '\0') {
   lines.reserve(kBatchBytes / 64);
   results.reserve(kBatchBytes / 32);
 }
@@ -106,9 +108,13 @@ RecordPipeline::RecordPipeline(ResultsList& results, OutputFile& output)
   for (unsigned started = 0; started < workers; ++started) {
     try {
       workers_.emplace_back(&RecordPipeline::Run, this);
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on processes): the run goes on with the workers it has,
+      // or none, reshaping on the reading thread.
+      break;
     } catch (const std::exception&) {
-      // No thread or no memory for it: one worker is enough to go on with, and a worker
-      // running must not be left behind by a constructor that throws.
+      // No memory for a thread: one worker is enough to go on with, and a worker running must
+      // not be left behind by a constructor that throws.
       if (workers_.empty()) throw;
       break;
     }
@@ -132,15 +138,15 @@ void RecordPipeline::Add(std::string_view record, bool always) {
     // On one thread the batch only lends its bytes, so that the line has some after it to
     // read, as the worker's lines do.
     if (!record.empty()) std::memcpy(&batch.bytes[0], record.data(), record.size());
-    return Put(std::string_view(batch.bytes.data(), record.size()), always, kBatchPadding);
+    return Put(std::string_view(batch.bytes.data(), record.size()), always, kReadablePastLine);
   }
   const std::size_t size = record.size();
   if (!batch.lines.empty() && batch.used + size > kBatchBytes) {
     HandOver();
     return Add(record, always);
   }
-  if (batch.bytes.size() < batch.used + size + kBatchPadding) {
-    batch.bytes.resize(batch.used + size + kBatchPadding);
+  if (batch.bytes.size() < batch.used + size + kReadablePastLine) {
+    batch.bytes.resize(batch.used + size + kReadablePastLine);
   }
   if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
   NoteFile(batch);
@@ -171,9 +177,7 @@ std::string_view RecordPipeline::Batch::FileAt(std::size_t FileStart::*field,
 }
 
 void RecordPipeline::AddLines(std::string_view lines) {
-  static_assert(kReadablePastLines >= kBatchPadding,
-                "the lines have a batch line's bytes after them");
-  if (!Pipelined()) return PutLines(lines, kReadablePastLines);
+  if (!Pipelined()) return PutLines(lines, kReadablePastLine);
   while (lines.size() > kBatchBytes) {
     // A batch's worth at a time, cut after a line end; a first line longer than a batch goes
     // on its own.
@@ -195,8 +199,8 @@ void RecordPipeline::AddLinesToBatch(std::string_view lines) {
   const std::size_t size = lines.size();
   if (!filling_->lines.empty() && filling_->used + size > kBatchBytes) HandOver();
   Batch& batch = *filling_;
-  if (batch.bytes.size() < batch.used + size + kBatchPadding) {
-    batch.bytes.resize(batch.used + size + kBatchPadding);
+  if (batch.bytes.size() < batch.used + size + kReadablePastLine) {
+    batch.bytes.resize(batch.used + size + kReadablePastLine);
   }
   std::memcpy(&batch.bytes[batch.used], lines.data(), size);
   NoteFile(batch);
@@ -216,7 +220,7 @@ void RecordPipeline::PutLines(std::string_view lines, std::size_t readablePast) 
 // worker has done every line before it.
 void RecordPipeline::AddLong(std::string_view record, bool always) {
   Wait();
-  if (record.size() <= kLongLine || results_.storage() != ResultsList::Storage::CountOnly) {
+  if (record.size() <= kLongLine || results_.KeepsLines()) {
     try {
       Put(record, always, 0);
     } catch (const std::bad_alloc&) {
@@ -236,7 +240,6 @@ void RecordPipeline::AddLong(std::string_view record, bool always) {
 
 // Result lines go straight into a block of the output, which is handed on when full.
 void RecordPipeline::Put(std::string_view record, bool always, std::size_t readablePast) {
-  static_assert(kBatchPadding >= kReadablePastLine, "a batch line has the bytes after it to read");
   const std::size_t at = used_;
   const std::size_t size = PutResult(record, always, readablePast, block_, used_);
   if (size == kNoResult) return;
@@ -253,9 +256,9 @@ void RecordPipeline::Reshape(const Batch& batch) {
   for (const Batch::Line& record : batch.lines) {
     const std::string_view bytes(batch.bytes.data() + record.offset, record.size);
     if (record.several) {
-      PutLines(bytes, kBatchPadding);
+      PutLines(bytes, kReadablePastLine);
     } else {
-      Put(bytes, record.always, kBatchPadding);
+      Put(bytes, record.always, kReadablePastLine);
     }
   }
 }
@@ -272,11 +275,12 @@ void RecordPipeline::ReshapeInto(Batch& batch) {
       }
       const std::string_view bytes(batch.bytes.data() + record.offset, record.size);
       const auto put = [&batch](std::string_view line, bool always) {
-        const std::size_t size = PutResult(line, always, kBatchPadding, batch.output, batch.made);
+        const std::size_t size =
+            PutResult(line, always, kReadablePastLine, batch.output, batch.made);
         if (size != kNoResult) batch.results.push_back(size);
       };
       if (record.several) {
-        ForEachWholeLine(bytes.data(), bytes.data() + bytes.size(), kBatchPadding,
+        ForEachWholeLine(bytes.data(), bytes.data() + bytes.size(), kReadablePastLine,
                          [&put](const char* line, std::size_t size) {
                            put(std::string_view(line, size), false);
                          });

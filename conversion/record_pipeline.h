@@ -59,11 +59,10 @@ class RecordPipeline {
   void Add(std::string_view record, bool always);
 
   // Adds record lines side by side, each with its line end (a CR, or a CR and a LF), none of
-  // them the last of its file, so none is always converted; at least kReadablePastLines bytes
-  // after them may be read. The worker finds where they end, so that the reading thread
-  // only copies them.
+  // them the last of its file, so none is always converted; kReadablePastLine
+  // (record_limits.h) bytes after them may be read. The worker finds where they end, so that
+  // the reading thread only copies them.
   void AddLines(std::string_view lines);
-  static constexpr std::size_t kReadablePastLines = 16;
 
   // Waits until every line added is in the results and the output; throws what stopped the
   // worker, which came before anything the caller meets later.
@@ -75,8 +74,8 @@ class RecordPipeline {
   void Abandon();
 
  private:
-  // Record lines side by side in bytes, each with at least kBatchPadding bytes after it, and
-  // what reshaping them made.
+  // Record lines side by side in bytes, each with kReadablePastLine bytes after it that the
+  // reshaping may read, and what reshaping them made.
   struct Batch {
     Batch();
     void Clear() {
@@ -115,9 +114,6 @@ class RecordPipeline {
     std::vector<FileStart> files;
     std::string_view FileAt(std::size_t FileStart::*field, std::size_t at) const;
   };
-
-  // Bytes after each line of a batch, so that the reshaping may read a little past it.
-  static constexpr std::size_t kBatchPadding = 16;
 
   void AddLong(std::string_view record, bool always);
   void NoteFile(Batch& batch);

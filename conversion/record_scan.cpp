@@ -1,12 +1,10 @@
 #include "conversion/record_scan.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "conversion/builtins.h"
 #include "conversion/record_kernels.h"
-#include "conversion/record_scan_paths.h"
 
 namespace brisolt {
 namespace {
@@ -14,12 +12,14 @@ namespace {
 // The plain path does every line byte by byte.
 std::size_t NoUsualRecord(const char*, std::size_t, bool, char*) { return kNotUsual; }
 
-constexpr ScanPath kPlainScanPath{SimdPath::Plain, ScanBytes, ScanBytes, NoUsualRecord};
+constexpr ScanPath kPlainScanPath{SimdPath::Plain, ScanBytes, ScanBytes, NoUsualRecord,
+                                  WriteResult<Plain>};
 #if defined(__SSE2__)
 constexpr ScanPath kSse2ScanPath{SimdPath::Sse2, ScanChunks<Sse2, false>, ScanChunks<Sse2, true>,
-                                 ReshapeUsual<Sse2>};
+                                 ReshapeUsual<Sse2>, WriteResult<Sse2>};
 #endif
 
+// The one place that knows which paths this build has.
 const ScanPath* ScanPathFor(SimdPath path) {
   switch (path) {
     case SimdPath::Plain:
@@ -54,34 +54,20 @@ const ScanPath* ChooseScanPath() {
 
 }  // namespace
 
+#if defined(BRISOLT_AVX2_PATH)
+std::size_t WriteSse2Result(std::string_view line, const RecordScan& scan, std::string& buffer,
+                            std::size_t at, std::size_t readablePast) {
+  return WriteResult<Sse2>(line, scan, buffer, at, readablePast);
+}
+#endif
+
 // Chosen on first use; a race there makes the same choice twice.
 std::atomic<const ScanPath*> chosenScanPath{nullptr};
 
-namespace {
-
-std::atomic<const ScanPath*>& ActiveScanPath() {
-  if (chosenScanPath.load(std::memory_order_relaxed) == nullptr) {
-    const ScanPath* chosen = ChooseScanPath();
-    const ScanPath* none = nullptr;
-    chosenScanPath.compare_exchange_strong(none, chosen);
-  }
-  return chosenScanPath;
-}
-
-}  // namespace
-
-SimdPath ScanRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan) {
-  scan.comma[0] = 0;
-  const ScanPath* active = ActiveScanPath().load(std::memory_order_relaxed);
-  active->scan(line.data(), line.size(), markerLimit, scan);
-  return active->path;
-}
-
-SimdPath ScanPaddedRecord(std::string_view line, std::size_t markerLimit, RecordScan& scan) {
-  scan.comma[0] = 0;
-  const ScanPath* active = ActiveScanPath().load(std::memory_order_relaxed);
-  active->scanPadded(line.data(), line.size(), markerLimit, scan);
-  return active->path;
+const ScanPath& ChooseScanPathNow() {
+  const ScanPath* none = nullptr;
+  chosenScanPath.compare_exchange_strong(none, ChooseScanPath());
+  return *chosenScanPath.load();
 }
 
 std::vector<SimdPath> AvailableSimdPaths() {
@@ -92,12 +78,12 @@ std::vector<SimdPath> AvailableSimdPaths() {
   return paths;
 }
 
-SimdPath ActiveSimdPath() { return ActiveScanPath().load()->path; }
+SimdPath ActiveSimdPath() { return ActiveScanPath().path; }
 
 bool UseSimdPath(SimdPath path) {
   const ScanPath* chosen = ScanPathFor(path);
   if (chosen == nullptr) return false;
-  ActiveScanPath().store(chosen);
+  chosenScanPath.store(chosen);
   return true;
 }
 

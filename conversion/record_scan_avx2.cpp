@@ -10,6 +10,6 @@
 namespace brisolt {
 
 extern const ScanPath kAvx2ScanPath{SimdPath::Avx2, ScanChunks<Avx2, false>, ScanChunks<Avx2, true>,
-                                    ReshapeUsual<Avx2>};
+                                    ReshapeUsual<Avx2>, WriteSse2Result};
 
 }  // namespace brisolt

@@ -3,55 +3,53 @@
 #include <utility>
 
 #include "conversion/line_end.h"
-#include "conversion/packed_lines.h"
-#include "conversion/read_back_lines.h"
+#include "conversion/output_lines.h"
 
 namespace brisolt {
 
+ResultsList::ResultsList() : ResultsList(std::make_unique<OutputLines>()) {}
+
+ResultsList::ResultsList(std::unique_ptr<LineStore> lines)
+    : lines_(std::move(lines)), keepsLines_(lines_->KeepsLines()) {}
+
 ResultsList::~ResultsList() = default;
 
-ResultsList::ResultsList(ResultsList&& other) noexcept { *this = std::move(other); }
+ResultsList::ResultsList(ResultsList&& other) noexcept
+    : lines_(std::move(other.lines_)),
+      keepsLines_(other.keepsLines_),
+      count_(std::exchange(other.count_, 0)) {}
 
 ResultsList& ResultsList::operator=(ResultsList&& other) noexcept {
   if (this == &other) return *this;
-  storage_ = other.storage_;
-  count_ = std::exchange(other.count_, 0);
   lines_ = std::move(other.lines_);
+  keepsLines_ = other.keepsLines_;
+  count_ = std::exchange(other.count_, 0);
   return *this;
 }
 
-void ResultsList::ReadLinesBackFrom(Descriptor file) {
-  if (!file.valid() || storage_ != Storage::KeepLines || count_ != 0) return;
-  lines_ = std::make_unique<ReadBackLines>(std::move(file));
+void ResultsList::ReadLinesBackFrom(const std::function<Descriptor()>& open) {
+  if (count_ == 0) lines_->ReadBackFrom(open);
 }
 
-void ResultsList::Keep(std::string_view line) {
-  if (!lines_) lines_ = std::make_unique<PackedLines>();
-  lines_->Append(count_, line);
+void ResultsList::ReadLinesBackFrom(Descriptor file) {
+  ReadLinesBackFrom([&file] { return std::move(file); });
 }
 
 void ResultsList::Clear() {
   count_ = 0;
-  lines_.reset();
+  lines_->Clear();
 }
 
 std::uint64_t ResultsList::LinesSize(std::size_t first, std::size_t last,
                                      std::uint64_t limit) const {
   if (first > last || first >= count_) return 0;
   if (last >= count_) last = count_ - 1;
-  if (ReadsLinesBack()) {
-    const std::uint64_t bytes = static_cast<const ReadBackLines&>(*lines_).Bytes(first, last);
-    const std::uint64_t lineEnds = (last - first + 1) * kLineEnd.size();
-    return bytes > lineEnds ? bytes - lineEnds : 0;  // 0 also where someone changed the file
-  }
-  std::uint64_t bytes = 0;
-  for (std::size_t i = first; i <= last && bytes <= limit; ++i) bytes += LineSize(i);
-  return bytes;
+  return lines_->LinesSize(first, last, count_, limit);
 }
 
 std::string ResultsList::Text() const {
   std::string text;
-  if (!lines_) return text;
+  if (!keepsLines_) return text;
   for (std::size_t i = 0; i < count_; ++i) text.append(Line(i)).append(kLineEnd);
   return text;
 }

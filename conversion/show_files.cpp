@@ -32,7 +32,7 @@ bool ComesBefore(const FileListEntry& a, const FileListEntry& b) {
 
 }  // namespace
 
-OsError CollectFileNames(const std::string& directory, const std::string& extension,
+OsError CollectFileNames(const Folder& directory, const std::string& extension,
                          std::vector<FileListEntry>& list) {
   const OsError error = ListDirectory(directory, [&](std::string_view found) {
     std::string name(found);
@@ -42,9 +42,18 @@ OsError CollectFileNames(const std::string& directory, const std::string& extens
   return error;
 }
 
+OsError CollectFileNames(const std::string& directory, const std::string& extension,
+                         std::vector<FileListEntry>& list) {
+  Folder folder;
+  if (const OsError error = OpenFolder(directory, folder)) return error;
+  return CollectFileNames(folder, extension, list);
+}
+
 void ShowFiles(MainViews& views, const std::string& workingDirectory) {
   views.fileList.clear();
-  const OsError error = CollectFileNames(workingDirectory, ".aqd", views.fileList);
+  views.listedFolder = Folder();
+  OsError error = OpenFolder(workingDirectory, views.listedFolder);
+  if (!error) error = CollectFileNames(views.listedFolder, ".aqd", views.fileList);
   for (FileListEntry& entry : views.fileList) AsciiUppercaseInPlace(entry.shownName);
 
   if (error) {

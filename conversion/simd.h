@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "conversion/text.h"
+#include "conversion/ascii_case.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/ascii_case.h"
+
 namespace brisolt {
 
 // Substring with a 1-based start, clamped: a start below 1 counts as 1, a start past the
@@ -19,12 +21,7 @@ inline std::string_view Substring(std::string_view s, std::ptrdiff_t start, std:
                   static_cast<std::size_t>(count < available ? count : available));
 }
 
-// ASCII uppercasing: only the bytes a to z change; every other byte, 0x80 to 0xFF and NUL
-// included, is kept.
-inline unsigned char UppercaseAsciiByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
+// ASCII uppercasing of bytes and strings, as UppercaseAsciiByte (ascii_case.h) does it to one.
 void AsciiUppercaseBytes(char* bytes, std::size_t size);
 void AsciiUppercaseInPlace(std::string& text);
 std::string AsciiUppercase(std::string_view text);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/file_system.h"
 #include "conversion/results_list.h"
 
 namespace brisolt {
@@ -31,6 +32,9 @@ struct MainViews {
   std::vector<CheckFailure> checkFailures;  // why, one for each entry of the error list
   std::string statusText;
   bool conversionEnabled = false;  // the Convert button and the output-name field
+  // The folder that the file list was made in, held until the next listing: Convert converts
+  // there, wherever the folder is by then.
+  Folder listedFolder;
 };
 
 }  // namespace brisolt

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are not installed yet.
+# Installs the Debian packages named on the command line that are not installed yet. With
+# --check first it installs nothing: it names those that are missing and fails.
 set -euo pipefail
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
 
 missing=()
 for package in "$@"; do
@@ -8,6 +14,11 @@ for package in "$@"; do
     missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if $check; then
+  echo "Missing Debian packages: ${missing[*]}; install them with:" \
+    "bash scripts/install-deps.sh ${missing[*]}" >&2
+  exit 1
+fi
 
 echo "Installing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then

@@ -6,7 +6,6 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
-#include <cstdlib>
 
 #include "ui/main_window.h"
 
@@ -56,16 +55,6 @@ void EndSignals::Arrived() {
     form_.EndBySignal(number);
     emit taken(number);
   }
-}
-
-void EndNowBySignal(int signal) {
-  SetAction(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  std::_Exit(128 + signal);  // not reached: the default action ends the process
 }
 
 }  // namespace brisolt

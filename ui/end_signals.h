@@ -32,7 +32,4 @@ class EndSignals : public QObject {
   QSocketNotifier* notifier_ = nullptr;
 };
 
-// Ends the process by signal: its default action restored, then raised.
-[[noreturn]] void EndNowBySignal(int signal);
-
 }  // namespace brisolt

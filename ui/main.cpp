@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "conversion/standard_streams.h"
 #include "ui/end_signals.h"
 #include "ui/error_box.h"
 #include "ui/shell.h"
@@ -13,6 +14,7 @@
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
+  brisolt::OpenClosedStandardStreams();
   // A pipe as output whose reader went away is a write error to show, not the end.
   ::signal(SIGPIPE, SIG_IGN);
   const brisolt::StartOptions options = brisolt::ParseStartOptions(argc, argv);

@@ -22,13 +22,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 
 #include "conversion/convert_job.h"
+#include "conversion/file_system.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/shell_errors.h"
@@ -38,12 +38,13 @@
 #include "ui/clickable_label.h"
 #include "ui/client_size.h"
 #include "ui/design_font.h"
-#include "ui/end_signals.h"
+#include "ui/end_by_signal.h"
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_chooser.h"
 #include "ui/folder_path.h"
+#include "ui/input_hold.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
 #include "ui/product.h"
@@ -81,12 +82,11 @@ QPlainTextEdit* ReadOnlyMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
   return memo;
 }
 
-// Whether two paths name the same folder, however they are spelt.
+// Whether two paths name the same folder, however they are spelt or long.
 bool SameFolder(const char* a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a, &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  FileInfo first;
+  FileInfo second;
+  return !LookAt(a, first) && !LookAt(b, second) && first.identity == second.identity;
 }
 
 // The working directory as the file system names it, bytes unchanged.
@@ -107,28 +107,6 @@ std::optional<QByteArray> DroppedPath(const QMimeData* data) {
     }
   }
   return std::nullopt;
-}
-
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -342,13 +320,13 @@ void TForm1::OpenFolder(const QString& path) { OpenFolder(QFile::encodeName(path
 
 void TForm1::OpenFolder(const QByteArray& path) {
   if (job_) return;
-  struct stat info {};
+  FileInfo info;
   QByteArray folder = path;
-  if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (LookAt(path.toStdString(), info) || info.type != FileType::Directory) {
     folder = QByteArray::fromStdString(FolderOf(path.toStdString()));
   }
-  if (::chdir(folder.constData()) != 0) {
-    errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), errno)));
+  if (const OsError error = EnterFolder(folder.toStdString())) {
+    errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), error)));
     return;
   }
   if (!SameFolder(".", listedDirectory_)) StartFresh();
@@ -382,9 +360,7 @@ void TForm1::OpenOutput() {
   if (job_ || output_.isEmpty()) return;
   shell_.OpenFile(FileUrl(output_), this, [window = QPointer<TForm1>(this), output = output_] {
     if (!window) return;
-    window->errorBox_.Show(
-        window,
-        ShownMessage(NoProgramToOpen(output.toStdString())));
+    window->errorBox_.Show(window, ShownMessage(NoProgramToOpen(output.toStdString())));
   });
 }
 
@@ -418,12 +394,6 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // During a run the window takes no input; the progress dialog is a window of its own.
-  if (job_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-      IsUserInput(event->type())) {
-    if (event->type() == QEvent::ShortcutOverride) event->accept();  // no shortcut fires
-    return true;
-  }
   if (watched == Button3 && event->type() == QEvent::ToolTip) {
     Button3->setToolTip(ShownWorkingDirectory());  // the folder Show files will list
   }
@@ -468,7 +438,8 @@ void TForm1::StartConvert() {
 
   job_ = std::make_unique<ConvertJob>(views_, listedDirectory_, [this] { emit convertEnded(); });
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  qApp->installEventFilter(this);
+  // During a run the window takes no input; the progress dialog is a window of its own.
+  inputHold_ = std::make_unique<InputHold>(*this);
   runClock_.start();
   progressTimer_->start();
   job_->Start();
@@ -495,7 +466,7 @@ void TForm1::FinishConvert() {
   job_->Wait();
   const std::unique_ptr<ConvertJob> job = std::move(job_);
   progressTimer_->stop();
-  qApp->removeEventFilter(this);
+  inputHold_.reset();
   QApplication::restoreOverrideCursor();
   if (progressDialog_) {
     progressDialog_->hide();

@@ -25,6 +25,7 @@ class ConvertJob;
 class ErrorBox;
 class ErrorListReasons;
 class FolderChooser;
+class InputHold;
 class ProgressDialog;
 class ResultsModel;
 class ResultsPane;
@@ -135,6 +136,7 @@ class TForm1 : public QMainWindow {
   QTimer* progressTimer_;
   QElapsedTimer runClock_;
   ProgressDialog* progressDialog_ = nullptr;
+  std::unique_ptr<InputHold> inputHold_;  // during a run
   int progressDialogDelayMs_ = 500;
   bool closeAfterRun_ = false;
   int endSignal_ = 0;

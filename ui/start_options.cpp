@@ -1,6 +1,5 @@
 #include "ui/start_options.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -13,7 +12,9 @@
 
 #include "brisolt_version.h"
 #include "conversion/conversion_error.h"
+#include "conversion/file_system.h"
 #include "conversion/io_error.h"
+#include "conversion/standard_streams.h"
 #include "ui/folder_path.h"
 #include "ui/shown_name.h"
 
@@ -93,6 +94,9 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Standard output was closed at start: what went there reached no one.
+bool WrittenToNothing() { return ClosedAtStart(StandardStream::Output); }
+
 }  // namespace
 
 StartOptions ParseStartOptions(int argc, char** argv) {
@@ -114,12 +118,12 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   }
   if (parser.isSet(help)) {
     std::fputs(kUsage, stdout);
-    options.endWith = std::fflush(stdout) == 0 ? 0 : kBadStart;
+    options.endWith = std::fflush(stdout) == 0 && !WrittenToNothing() ? 0 : kBadStart;
     return options;
   }
   if (parser.isSet(version)) {
     std::printf("brisolt %s\n", version::kVersionText);
-    options.endWith = std::fflush(stdout) == 0 ? 0 : kBadStart;
+    options.endWith = std::fflush(stdout) == 0 && !WrittenToNothing() ? 0 : kBadStart;
     return options;
   }
   const QStringList positional = parser.positionalArguments();
@@ -130,11 +134,13 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   if (positional.size() == 1) {
     std::string name = positional.front().toLatin1().toStdString();
     // A file means its folder, as a dropped file does ("Open With" on an ".aqd" file).
-    struct stat info {};
-    if (::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) name = FolderOf(name);
+    FileInfo info;
+    if (!LookAt(name, info) && info.type != FileType::Directory) name = FolderOf(name);
     // The window lists the folder and converts there: it must be searchable and readable.
-    if (::chdir(name.c_str()) != 0 || ::access(".", R_OK | X_OK) != 0) {
-      options.endWith = Complain(options, ShownMessage(IoError("open the directory", name, errno)));
+    OsError error = EnterFolder(name);
+    if (!error && ::access(".", R_OK | X_OK) != 0) error = OsError::Last();
+    if (error) {
+      options.endWith = Complain(options, ShownMessage(IoError("open the directory", name, error)));
       return options;
     }
     options.directory = name;

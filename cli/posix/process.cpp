@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "conversion/file_system.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -20,12 +21,25 @@ void PrepareProcess() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A folder deeper than PATH_MAX has a full path all the same, longer than one call takes: the
+// run opens it a few folders at a time.
 std::string AbsoluteDirectory(const std::string& directory) {
-  char resolved[PATH_MAX];
-  if (::realpath(directory.c_str(), resolved) == nullptr) {
-    ThrowIoError("open the directory", directory, errno);
+  if (char* resolved = ::realpath(directory.c_str(), nullptr)) {
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
   }
-  return resolved;
+  if (errno != ENAMETOOLONG) ThrowIoError("open the directory", directory, errno);
+  Folder folder;
+  if (const OsError error = OpenFolder(directory, folder)) {
+    ThrowIoError("open the directory", directory, error);
+  }
+  if (IsAbsolutePath(directory)) return directory;
+  char* working = ::getcwd(nullptr, 0);
+  if (working == nullptr) ThrowIoError("open the directory", directory, errno);
+  std::string path = working;
+  std::free(working);
+  return directory == "." ? path : path + "/" + directory;
 }
 
 OsError LastStreamError() { return OsError::FromCode(errno); }

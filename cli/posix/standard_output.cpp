@@ -12,11 +12,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "cli/posix/end_by_signal.h"
 #include "conversion/io_error.h"
+#include "conversion/standard_streams.h"
 
 namespace brisolt {
 
@@ -111,20 +113,34 @@ void StandardOutputRelay::Relay(const std::shared_ptr<Shared>& shared) {
 }
 
 StandardOutputRelay::StandardOutputRelay() : shared_(std::make_shared<Shared>()) {
-  // A closed standard output would otherwise be taken by the pipe made below.
+  // Results that would go to the null device in its place would be lost.
+  if (ClosedAtStart(StandardStream::Output)) {
+    ThrowIoError("write", "standard output", ClosedStreamError());
+  }
   if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) ThrowIoError("write", "standard output", errno);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) ThrowIoError("write", "standard output", errno);
   shared_->readEnd = ends[0];
   shared_->writeEnd = ends[1];
   path_ = "/dev/fd/" + std::to_string(ends[1]);
-  shared_->thread = std::thread(Relay, shared_);
+  try {
+    shared_->thread = std::thread(Relay, shared_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the run writes standard output itself, through its own name. A
+    // reader that leaves is then a failure to write like any other.
+    ::close(ends[0]);
+    ::close(ends[1]);
+    shared_->writeEnd = -1;
+    path_ = "/dev/fd/" + std::to_string(STDOUT_FILENO);
+    shared_->done = true;
+  }
 }
 
 StandardOutputRelay::~StandardOutputRelay() {
   CloseWriteEnd();
   // A reader that has stopped reading must not hold up the end of a failed run: the thread
   // keeps what it uses and ends with the process.
+  if (!shared_->thread.joinable()) return;
   if (WaitDone()) {
     shared_->thread.join();
   } else {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 namespace brisolt {
 namespace {
@@ -27,9 +28,13 @@ struct EarlySync::State {
   int error = 0;
 };
 
-// Without a descriptor to spare, the sync before the switch does it all.
+// Without a descriptor or a thread to spare, the sync before the switch does it all.
 EarlySync::EarlySync(int fd) : state_(std::make_shared<State>(fd)) {
-  if (state_->fd >= 0) thread_ = std::thread(&EarlySync::Run, state_);
+  if (state_->fd < 0) return;
+  try {
+    thread_ = std::thread(&EarlySync::Run, state_);
+  } catch (const std::system_error&) {
+  }
 }
 
 EarlySync::~EarlySync() {

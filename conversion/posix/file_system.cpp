@@ -8,8 +8,14 @@
 #include <cerrno>
 #include <memory>
 
+#include "conversion/posix/long_paths.h"
+
 namespace brisolt {
 namespace {
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 void Fill(const struct stat& from, FileInfo& info) {
   info.identity.volume = static_cast<std::uint64_t>(from.st_dev);
@@ -18,22 +24,46 @@ void Fill(const struct stat& from, FileInfo& info) {
               : S_ISDIR(from.st_mode) ? FileType::Directory
                                       : FileType::Other;
   info.size = static_cast<std::uint64_t>(from.st_size);
+  info.modified = Nanoseconds(from.st_mtim);
+  info.changed = Nanoseconds(from.st_ctim);
 }
 
 struct DirectoryCloser {
   void operator()(DIR* directory) const { ::closedir(directory); }
 };
 
+int DescriptorOf(const Folder& folder) { return folder.valid() ? folder.handle().get() : AT_FDCWD; }
+
+const Folder& WorkingDirectory() {
+  static const Folder working;
+  return working;
+}
+
 }  // namespace
 
-OsError OpenForReading(const std::string& path, Descriptor& file) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+// Opened to be read, for its listing; a folder that may be entered but not read still has its
+// files reached through it.
+OsError OpenFolder(const std::string& path, Folder& folder) {
+  int fd = OpenAtAnyLength(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES)
+    fd = OpenAtAnyLength(AT_FDCWD, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OsError::Last();
+  folder.handle_ = Descriptor(fd);
+  folder.path_ = path;
+  return {};
+}
+
+bool ReachesItsFiles(const Folder&) { return true; }
+
+OsError OpenForReading(const Folder& folder, const std::string& name, Descriptor& file) {
+  const int fd = OpenAtAnyLength(DescriptorOf(folder), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return OsError::Last();
   file = Descriptor(fd);
   return {};
+}
+
+OsError OpenForReading(const std::string& path, Descriptor& file) {
+  return OpenForReading(WorkingDirectory(), path, file);
 }
 
 OsError LookAt(const Descriptor& file, FileInfo& info) {
@@ -43,11 +73,15 @@ OsError LookAt(const Descriptor& file, FileInfo& info) {
   return {};
 }
 
-OsError LookAt(const std::string& path, FileInfo& info) {
+OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info) {
   struct stat found;
-  if (::stat(path.c_str(), &found) != 0) return OsError::Last();
+  if (StatAtAnyLength(DescriptorOf(folder), name, found) != 0) return OsError::Last();
   Fill(found, info);
   return {};
+}
+
+OsError LookAt(const std::string& path, FileInfo& info) {
+  return LookAt(WorkingDirectory(), path, info);
 }
 
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
@@ -79,10 +113,17 @@ std::string FolderOfPath(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-OsError ListDirectory(const std::string& directory,
+// A listing of its own each time, from the start: the folder's own descriptor keeps no place.
+OsError ListDirectory(const Folder& directory,
                       const std::function<void(std::string_view name)>& each) {
-  std::unique_ptr<DIR, DirectoryCloser> search(::opendir(directory.c_str()));
-  if (!search) return OsError::Last();
+  const int fd = OpenAtAnyLength(DescriptorOf(directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OsError::Last();
+  std::unique_ptr<DIR, DirectoryCloser> search(::fdopendir(fd));
+  if (!search) {
+    const OsError error = OsError::Last();
+    ::close(fd);
+    return error;
+  }
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(search.get());
@@ -90,6 +131,19 @@ OsError ListDirectory(const std::string& directory,
     each(entry->d_name);
   }
   return OsError::Last();
+}
+
+OsError ListDirectory(const std::string& directory,
+                      const std::function<void(std::string_view name)>& each) {
+  Folder folder;
+  if (const OsError error = OpenFolder(directory, folder)) return error;
+  return ListDirectory(folder, each);
+}
+
+OsError EnterFolder(const std::string& path) {
+  const Descriptor folder(OpenAtAnyLength(AT_FDCWD, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid() || ::fchdir(folder.get()) != 0) return OsError::Last();
+  return {};
 }
 
 }  // namespace brisolt

@@ -1,64 +1,34 @@
-#include "conversion/os_error.h"
-
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+
+#include "conversion/os_error_kinds.h"
 
 namespace brisolt {
 namespace {
 
-OsErrorKind KindOf(int code) {
-  switch (code) {
-    case 0:
-      return OsErrorKind::None;
-    case ENOENT:
-      return OsErrorKind::NotFound;
-    case ENOTDIR:
-      return OsErrorKind::NotADirectory;
-    case EISDIR:
-      return OsErrorKind::IsADirectory;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return OsErrorKind::NoAccess;
-    case ENXIO:
-      return OsErrorKind::NoReader;
-    case ECANCELED:
-      return OsErrorKind::Cancelled;
-    default:
-      return OsErrorKind::Other;
-  }
-}
-
-int CodeOf(OsErrorKind kind) {
-  switch (kind) {
-    case OsErrorKind::None:
-      return 0;
-    case OsErrorKind::NotFound:
-      return ENOENT;
-    case OsErrorKind::NotADirectory:
-      return ENOTDIR;
-    case OsErrorKind::IsADirectory:
-      return EISDIR;
-    case OsErrorKind::NoAccess:
-      return EACCES;
-    case OsErrorKind::NoReader:
-      return ENXIO;
-    case OsErrorKind::Cancelled:
-      return ECANCELED;
-    case OsErrorKind::Other:
-      break;
-  }
-  return EIO;
-}
+constexpr OsErrorCode kCodes[] = {
+    {0, OsErrorKind::None},
+    {ENOENT, OsErrorKind::NotFound},
+    {ENOTDIR, OsErrorKind::NotADirectory},
+    {EISDIR, OsErrorKind::IsADirectory},
+    {EACCES, OsErrorKind::NoAccess},
+    {EPERM, OsErrorKind::NoAccess},
+    {EROFS, OsErrorKind::NoAccess},
+    {ENXIO, OsErrorKind::NoReader},
+    {ECANCELED, OsErrorKind::Cancelled},
+    {EIO, OsErrorKind::Other},
+};
 
 }  // namespace
 
-OsError OsError::Of(OsErrorKind kind) { return OsError(CodeOf(kind), kind); }
+const OsErrorCodes& SystemErrorCodes() {
+  static constexpr OsErrorCodes kTable{kCodes, std::size(kCodes), "Unknown error "};
+  return kTable;
+}
 
-OsError OsError::Last() { return FromCode(errno); }
+int LastSystemErrorCode() { return errno; }
 
-OsError OsError::FromCode(int code) { return OsError(code, KindOf(code)); }
-
-std::string OsError::Text() const { return std::strerror(code_); }
+std::string SystemErrorWords(int code) { return std::strerror(code); }
 
 }  // namespace brisolt

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,10 @@
 #include "conversion/output_way.h"
 #include "conversion/posix/early_sync.h"
 #include "conversion/posix/extended_attributes.h"
+#include "conversion/posix/long_paths.h"
+#include "conversion/posix/own_descriptors.h"
 #include "conversion/posix/write_all.h"
+#include "conversion/standard_streams.h"
 
 namespace brisolt {
 namespace {
@@ -38,14 +42,16 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The name that links to a file not there yet lead to, so that the file is made there and
-// the links stay links.
-std::string FollowLinks(std::string path) {
+// The name that links lead to, taken from folder, so that the file is made or replaced there
+// and the links stay links.
+std::string FollowLinks(int folder, std::string path) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (StatAtAnyLength(folder, path, info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+      return path;
+    }
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    const ssize_t length = ::readlinkat(folder, path.c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return path;
     std::string next(target, static_cast<std::size_t>(length));
     path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
@@ -69,14 +75,6 @@ bool LacksUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-int OpenWithRetry(const char* path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // An unnamed file can be given a name through AT_EMPTY_PATH (with the capability to search
@@ -94,13 +92,18 @@ bool OnlyItsOwnerMayReplace(int directory, const struct stat& file) {
   return user != 0 && file.st_uid != user && folder.st_uid != user;
 }
 
-[[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
-                                     const std::string& folder, int error) {
-  const std::string cause = error == ENOENT || error == ENOTDIR
-                                ? std::string(" does not exist")
-                                : ": " + std::string(std::strerror(error));
+// folder is taken from from; shown is how the message names it.
+[[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what, int from,
+                                     const std::string& folder, const std::string& shown,
+                                     int error) {
+  std::string cause = ": " + std::string(std::strerror(error));
+  if (error == ENOENT || error == ENOTDIR) {
+    struct stat info;
+    const bool isAFile = StatAtAnyLength(from, folder, info) == 0 && !S_ISDIR(info.st_mode);
+    cause = isAFile ? " is not a folder" : " does not exist";
+  }
   throw ConversionError(
-      {"Cannot create ", Named{name}, ": the " + std::string(what) + " ", Named{folder}, cause});
+      {"Cannot create ", Named{name}, ": the " + std::string(what) + " ", Named{shown}, cause});
 }
 
 // What the ways here share: fd() is where the bytes are written.
@@ -152,12 +155,13 @@ class PosixWay : public OutputWay {
 // files is it a named temporary file, renamed into place.
 class NewFile : public PosixWay {
  public:
-  // replaced: the file that the output replaces, or null.
-  NewFile(const std::string& name, Descriptor directory, Descriptor file, std::string target,
-          std::string temporaryName, const struct stat* replaced)
+  // replaced: the file that the output replaces, or null; base: its name in directory;
+  // target: a path to it that its attributes are read by.
+  NewFile(const std::string& name, Descriptor directory, Descriptor file, std::string base,
+          const std::string& target, std::string temporaryName, const struct stat* replaced)
       : PosixWay(name),
         directory_(std::move(directory)),
-        base_(BaseNameOf(target)),
+        base_(std::move(base)),
         temporaryName_(std::move(temporaryName)),
         replaces_(replaced != nullptr) {
     file_ = std::move(file);
@@ -297,9 +301,11 @@ class NewFile : public PosixWay {
 // leave it part old, part new.
 class FilledInPlace : public PosixWay {
  public:
-  FilledInPlace(const std::string& name, const std::string& path, const OutputWaits& waits)
+  // base: its name in directory.
+  FilledInPlace(const std::string& name, int directory, const std::string& base,
+                const OutputWaits& waits)
       : PosixWay(name) {
-    target_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_CLOEXEC));
+    target_ = Descriptor(OpenAtAnyLength(directory, base, O_WRONLY | O_CLOEXEC));
     if (!target_.valid()) Throw("create", errno);
     TakeTurn(waits);
     struct stat info;
@@ -399,7 +405,7 @@ class FilledInPlace : public PosixWay {
       fd = ::mkostemp(pattern.data(), O_CLOEXEC);
       if (fd >= 0) ::unlink(pattern.c_str());
     }
-    if (fd < 0) ThrowMissingFolder(name_, "temporary folder", folder, errno);
+    if (fd < 0) ThrowMissingFolder(name_, "temporary folder", AT_FDCWD, folder, folder, errno);
     return Descriptor(fd);
   }
 
@@ -424,17 +430,28 @@ class FilledInPlace : public PosixWay {
 // A device or pipe: written as the run goes.
 class Direct : public PosixWay {
  public:
-  Direct(const std::string& name, const std::string& path) : PosixWay(name) {
+  // info: what path, taken from folder, is.
+  Direct(const std::string& name, int folder, const std::string& path, const struct stat& info)
+      : PosixWay(name) {
     // Without waiting: a pipe that no one reads would stop the run for good.
-    file_ = Descriptor(OpenWithRetry(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    file_ = Descriptor(OpenAtAnyLength(folder, path, O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file_.valid()) {
-      if (errno == ENXIO) {
+      if (errno == ENXIO && S_ISFIFO(info.st_mode)) {
         throw ConversionError({"Cannot create ", Named{name_}, ": no process is reading it"});
+      }
+      // The terminal that /dev/tty stands for is the process's own, which it may not have.
+      if (errno == ENXIO && S_ISCHR(info.st_mode) && info.st_rdev == makedev(5, 0)) {
+        throw ConversionError(
+            {"Cannot create ", Named{name_}, ": the program has no controlling terminal"});
       }
       Throw("create", errno);
     }
     // It stays so: a reader that stops reading must not keep a cancel from stopping the run.
   }
+
+  // Through a descriptor of the process's own, where it stands: a file opened to append is
+  // appended to.
+  Direct(const std::string& name, Descriptor file) : PosixWay(name) { file_ = std::move(file); }
 
   void Commit() override { CloseChecked(); }
 };
@@ -464,40 +481,81 @@ Descriptor OpenBeside(int directory, std::string& temporaryName) {
   return Descriptor();
 }
 
+// A name of the process's own descriptor (/dev/stdout, /dev/fd/3): a file there is written
+// through that descriptor, as the shell opened it, and never replaced; a pipe or a device is
+// opened anew, as any other. Null for the latter.
+std::unique_ptr<OutputWay> ThroughOwnDescriptor(const std::string& name, int own) {
+  if (own <= 2 && ClosedAtStart(static_cast<StandardStream>(own))) {
+    ThrowIoError("write", name, EBADF);
+  }
+  struct stat info;
+  if (::fstat(own, &info) != 0) ThrowIoError("write", name, errno);
+  if (!S_ISREG(info.st_mode) && !S_ISSOCK(info.st_mode)) return nullptr;
+  const int flags = ::fcntl(own, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) ThrowIoError("write", name, EBADF);
+  Descriptor copy(::fcntl(own, F_DUPFD_CLOEXEC, 3));
+  if (!copy.valid()) ThrowIoError("create", name, errno);
+  return std::make_unique<Direct>(name, std::move(copy));
+}
+
 }  // namespace
 
-std::unique_ptr<OutputWay> OpenOutputWay(const std::string& path, const std::string& name,
-                                         const OutputWaits& waits) {
+std::unique_ptr<OutputWay> OpenOutputWay(const Folder& base, const std::string& path,
+                                         const std::string& name, const OutputWaits& waits) {
+  const int from = base.valid() ? base.handle().get() : AT_FDCWD;
+  if (const int own = OwnDescriptorNamed(from, path); own >= 0) {
+    if (auto way = ThroughOwnDescriptor(name, own)) return way;
+  }
   struct stat info;
-  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const bool exists = StatAtAnyLength(from, path, info) == 0;
   if (!exists && errno != ENOENT) ThrowIoError("create", name, errno);
   if (exists && S_ISDIR(info.st_mode)) ThrowIoError("create", name, EISDIR);
-  if (exists && !S_ISREG(info.st_mode)) return std::make_unique<Direct>(name, path);
+  if (exists && !S_ISREG(info.st_mode)) return std::make_unique<Direct>(name, from, path, info);
 
   // Through links to the file itself, which is replaced while the links stay links.
-  std::string target = FollowLinks(path);
-  char resolved[PATH_MAX];
-  if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-
+  const std::string target = FollowLinks(from, path);
   const std::string folder = DirectoryOf(target);
-  Descriptor directory(OpenWithRetry(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::string file = BaseNameOf(target);
+  // Messages name the folder by its full path.
+  const std::string shownFolder =
+      base.valid() && !IsAbsolutePath(folder) ? base.path() + "/" + folder : folder;
+  Descriptor directory(OpenAtAnyLength(from, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) {
-    if (errno == ENOENT || errno == ENOTDIR) ThrowMissingFolder(name, "folder", folder, errno);
-    ThrowIoError("create", name, errno);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      ThrowMissingFolder(name, "folder", from, folder, shownFolder, error);
+    }
+    ThrowIoError("create", name, error);
   }
   if (exists && OnlyItsOwnerMayReplace(directory.get(), info)) {
-    return std::make_unique<FilledInPlace>(name, target, waits);
+    return std::make_unique<FilledInPlace>(name, directory.get(), file, waits);
   }
   std::string temporaryName;
-  Descriptor file = OpenBeside(directory.get(), temporaryName);
-  if (!file.valid()) {
-    if (exists && IsNoWriteAccess(errno)) {
-      return std::make_unique<FilledInPlace>(name, target, waits);
+  Descriptor made = OpenBeside(directory.get(), temporaryName);
+  if (!made.valid()) {
+    const int error = errno;
+    if (exists && IsNoWriteAccess(error)) {
+      return std::make_unique<FilledInPlace>(name, directory.get(), file, waits);
     }
-    ThrowIoError("create", name, errno);
+    // A folder held open that is still there: its file system makes no files (/proc).
+    struct stat held;
+    if (error == ENOENT && ::fstat(directory.get(), &held) == 0 && held.st_nlink > 0) {
+      throw ConversionError({"Cannot create ", Named{name}, ": the folder ", Named{shownFolder},
+                             " takes no new files"});
+    }
+    if (error == ENOENT) ThrowMissingFolder(name, "folder", from, folder, shownFolder, error);
+    ThrowIoError("create", name, error);
   }
-  return std::make_unique<NewFile>(name, std::move(directory), std::move(file), target,
-                                   std::move(temporaryName), exists ? &info : nullptr);
+  // The replaced file's attributes are read by a path through the folder held, where /proc
+  // shows it: the folder's own path may be longer than one call takes.
+  const std::string proc = ProcPathOf(directory.get());
+  const std::string attributesPath = ::access(proc.c_str(), F_OK) == 0 ? proc + "/" + file
+                                     : base.valid() && !IsAbsolutePath(target)
+                                         ? base.path() + "/" + target
+                                         : target;
+  return std::make_unique<NewFile>(name, std::move(directory), std::move(made), file,
+                                   attributesPath, std::move(temporaryName),
+                                   exists ? &info : nullptr);
 }
 
 }  // namespace brisolt

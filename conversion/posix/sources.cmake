@@ -5,7 +5,10 @@ set(platform_sources
   posix/extended_attributes.cpp
   posix/file_system.cpp
   posix/large_memory.cpp
+  posix/long_paths.cpp
   posix/os_error.cpp
   posix/output_ways.cpp
+  posix/own_descriptors.cpp
+  posix/standard_streams.cpp
   posix/write_all.cpp
 )

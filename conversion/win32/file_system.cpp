@@ -29,7 +29,50 @@ OsError ReadFailure(HANDLE file) {
   return error;
 }
 
+// Files are opened by path: a name in folder is joined to the folder's own.
+std::string PathIn(const Folder& folder, const std::string& name) {
+  if (!folder.valid() || IsAbsolutePath(name)) return name;
+  return folder.path() + "\\" + name;
+}
+
+// The volume and the file index of what handle is open on.
+bool IdentityOf(HANDLE handle, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION found;
+  if (!::GetFileInformationByHandle(handle, &found)) return false;
+  identity.volume = found.dwVolumeSerialNumber;
+  identity.file = (std::uint64_t{found.nFileIndexHigh} << 32) | found.nFileIndexLow;
+  return true;
+}
+
 }  // namespace
+
+// Shared for every use, deletion and renaming among them: the folder stays the user's to move.
+OsError OpenFolder(const std::string& path, Folder& folder) {
+  Descriptor handle(::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return OsError::Last();
+  if (!IsDirectory(handle.get())) return OsError::Of(OsErrorKind::NotADirectory);
+  folder.handle_ = std::move(handle);
+  folder.path_ = path;
+  return {};
+}
+
+// The folder held cannot be reused while it is open, so the same volume and index are the same
+// folder.
+bool ReachesItsFiles(const Folder& folder) {
+  if (!folder.valid()) return true;
+  FileIdentity held;
+  FileIdentity now;
+  const Descriptor there(::CreateFileW(SystemPath(folder.path()).c_str(), FILE_READ_ATTRIBUTES,
+                                       kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return there.valid() && IdentityOf(folder.handle().get(), held) && IdentityOf(there.get(), now) &&
+         held == now;
+}
+
+OsError OpenForReading(const Folder& folder, const std::string& name, Descriptor& file) {
+  return OpenForReading(PathIn(folder, name), file);
+}
 
 OsError OpenForReading(const std::string& path, Descriptor& file) {
   HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -54,7 +97,16 @@ OsError LookAt(const Descriptor& file, FileInfo& info) {
   info.type =
       (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Directory : FileType::Regular;
   info.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+  FILE_BASIC_INFO times;
+  if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &times, sizeof times)) {
+    info.modified = times.LastWriteTime.QuadPart;
+    info.changed = times.ChangeTime.QuadPart;
+  }
   return {};
+}
+
+OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info) {
+  return LookAt(PathIn(folder, name), info);
 }
 
 OsError LookAt(const std::string& path, FileInfo& info) {
@@ -118,6 +170,11 @@ std::string FolderOfPath(const std::string& path) {
   return path.substr(0, slash);
 }
 
+OsError ListDirectory(const Folder& directory,
+                      const std::function<void(std::string_view name)>& each) {
+  return ListDirectory(directory.valid() ? directory.path() : std::string("."), each);
+}
+
 OsError ListDirectory(const std::string& directory,
                       const std::function<void(std::string_view name)>& each) {
   std::wstring pattern = SystemPath(directory);
@@ -139,6 +196,11 @@ OsError ListDirectory(const std::string& directory,
   if (::GetLastError() != ERROR_NO_MORE_FILES) error = OsError::Last();
   ::FindClose(search);
   return error;
+}
+
+OsError EnterFolder(const std::string& path) {
+  if (!::SetCurrentDirectoryW(Wide(path).c_str())) return OsError::Last();
+  return {};
 }
 
 }  // namespace brisolt

@@ -70,10 +70,13 @@ bool SetDeleteMark(HANDLE file, bool deleted) {
 
 [[noreturn]] void ThrowMissingFolder(const std::string& name, const char* what,
                                      const std::string& folder, const OsError& error) {
-  const std::string cause =
-      error.kind() == OsErrorKind::NotFound || error.kind() == OsErrorKind::NotADirectory
-          ? std::string(" does not exist")
-          : ": " + error.Text();
+  std::string cause = ": " + error.Text();
+  if (error.kind() == OsErrorKind::NotFound || error.kind() == OsErrorKind::NotADirectory) {
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(folder).c_str());
+    const bool isAFile =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    cause = isAFile ? " is not a folder" : " does not exist";
+  }
   throw ConversionError(
       {"Cannot create ", Named{name}, ": the " + std::string(what) + " ", Named{folder}, cause});
 }
@@ -307,7 +310,7 @@ class FilledInPlace : public Win32Way {
       if (!told && waits.waiting)
         waits.waiting("Waiting for another run to finish writing the output");
       told = true;
-      if (waits.stop && waits.stop()) throw ConversionError("Conversion cancelled");
+      if (waits.stop && waits.stop()) throw ConversionError(kCancelledMessage);
       ::Sleep(50);
     }
   }
@@ -404,9 +407,11 @@ void LookAtReplaced(const std::string& name, const std::wstring& path, Replaced&
 
 }  // namespace
 
-std::unique_ptr<OutputWay> OpenOutputWay(const std::string& path, const std::string& name,
-                                         const OutputWaits& waits) {
-  const std::wstring full = SystemPath(path);
+std::unique_ptr<OutputWay> OpenOutputWay(const Folder& base, const std::string& path,
+                                         const std::string& name, const OutputWaits& waits) {
+  // Opened by path: a name in the folder held is joined to the folder's own.
+  const std::wstring full =
+      SystemPath(base.valid() && !IsAbsolutePath(path) ? base.path() + "\\" + path : path);
   if (IsDevicePath(full)) return std::make_unique<Direct>(name, full);
   const DWORD attributes = ::GetFileAttributesW(full.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;

@@ -78,8 +78,9 @@ options_and_usage() {
   [ -f "$work/d/short.csv" ] || check "an abbreviated --output writes the named file" present missing
   cd "$work"
 
-  check "-o /dev/stdout into a pipe" $'AB,D,,,,,,"AB",2,3\n1 ".aqd" files\nNo errors found' \
-    "$("$convert" -o /dev/stdout "$work/d" | cat | tr -d '\r')"
+  # Standard output by its name is -o -: the report goes to standard error.
+  check "-o /dev/stdout into a pipe" 'AB,D,,,,,,"AB",2,3' \
+    "$("$convert" -o /dev/stdout "$work/d" 2>/dev/null | cat | tr -d '\r')"
 
   run --help
   check "--help: status" 0 "$status"

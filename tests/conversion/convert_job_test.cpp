@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,6 +71,34 @@ TEST_F(ConvertJobTest, ConvertsTheGivenViewsOnItsOwnThreadAndTellsOnce) {
   EXPECT_EQ(views_.statusText, "Errors in 1 files");
   EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
   EXPECT_EQ(job.Progress().filesTotal, 2u);
+}
+
+// As a user that may run one process only, no thread can be started: the job runs on the
+// caller's thread, to the end, and converts all the same. In a child that becomes that user.
+TEST_F(ConvertJobTest, WithNoThreadToBeHadTheRunGoesOnOnTheCallersThread) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer needs a thread of its own";
+#endif
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user with a limit on processes";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit one{1, 1};
+    if (::setgid(4242) != 0 || ::setuid(4242) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) {
+      ::_exit(2);
+    }
+    ConvertJob job(views_, dir_.path(), end_.Callback());
+    job.Start();
+    const bool ranHere = end_.calls() == 1 && end_.thread() == std::this_thread::get_id();
+    const bool converted = !job.failure() && views_.statusText == "Errors in 1 files" &&
+                           dir_.Read("output.txt") == "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n";
+    ::_exit(ranHere && converted ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not run to its end on the caller's thread; 2: no limit";
 }
 
 // How many of this process's open files are the one at path, removed.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "conversion/convert.h"
+#include "conversion/counted_lines.h"
 #include "conversion/show_files.h"
 #include "conversion/views.h"
 #include "temp_dir.h"
@@ -31,7 +33,7 @@ TEST(ResultsListTest, GivesBackEveryLineAcrossItsBlocks) {
     }
   }
   ResultsList results;
-  ResultsList counting(ResultsList::Storage::CountOnly);
+  ResultsList counting(std::make_unique<CountedLines>());
   for (const auto& line : lines) {
     results.Append(line);
     counting.Append(line);

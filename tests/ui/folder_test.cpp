@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <cstdlib>
 
 #include "tests/ui/recorders.h"
 #include "tests/ui/scratch_directory.h"
@@ -89,6 +91,47 @@ class ImmutableFile {
   bool made_ = false;
 };
 
+// A folder 25 levels of 200-byte names below the working directory (about 5 KB, past
+// PATH_MAX), made and removed a level at a time as a shell does; its path is too long for
+// any one call of the system.
+class DeepFolder {
+ public:
+  DeepFolder() {
+    const QString top = QDir::currentPath();
+    for (int level = 0; level < kLevels; ++level) {
+      if (::mkdir(kName.constData(), 0755) != 0 || ::chdir(kName.constData()) != 0) qFatal("mkdir");
+    }
+    // Qt's current path stops at PATH_MAX; the system's own does not.
+    char* path = ::getcwd(nullptr, 0);
+    path_ = QFile::decodeName(path);
+    std::free(path);
+    QDir::setCurrent(top);
+  }
+  ~DeepFolder() {
+    const QString top = QDir::currentPath();
+    Enter();
+    for (int level = 0; level < kLevels; ++level) {
+      for (const QString& entry : QDir(".").entryList(QDir::Files | QDir::Hidden)) {
+        ::unlink(QFile::encodeName(entry).constData());
+      }
+      if (::chdir("..") != 0 || ::rmdir(kName.constData()) != 0) qWarning("rmdir");
+    }
+    QDir::setCurrent(top);
+  }
+  QString path() const { return path_; }
+  // The working directory becomes the folder, by the steps a shell takes.
+  void Enter() const {
+    for (int level = 0; level < kLevels; ++level) {
+      if (::chdir(kName.constData()) != 0) qFatal("chdir");
+    }
+  }
+
+ private:
+  static constexpr int kLevels = 25;
+  const QByteArray kName = QByteArray(200, 'd');
+  QString path_;
+};
+
 }  // namespace
 
 class FolderTest : public QObject {
@@ -103,6 +146,8 @@ class FolderTest : public QObject {
   void startedOnAFolder_data();
   void startedOnAFolder();
   void listingIsConvertedWhereItWasMade();
+  void swappedFolderIsConvertedWhereItWent();
+  void folderDeeperThanPathMax();
   void outputAfterConvert();
   void outputNotSaved_data();
   void outputNotSaved();
@@ -324,6 +369,56 @@ void FolderTest::listingIsConvertedWhereItWasMade() {
   QCOMPARE(AsShown(form.ListBox1->toolTip()), listed.path());
   QCOMPARE(AsShown(form.Button3->toolTip()),
            listed.path());  // set at the listing; refreshed on hover
+}
+
+// Listed, then moved away, with a new folder of its name in its place holding other files under
+// the listed names: Convert converts the folder listed, where it is now.
+void FolderTest::swappedFolderIsConvertedWhereItWent() {
+  ScratchDirectory parent;
+  parent.MakeDirectory("D");
+  parent.Write("D/ab01.aqd", kAb01);
+  ShownForm shown;
+  TForm1& form = shown.form;
+  form.OpenFolder(parent.path() + "/D");
+  QCOMPARE(form.ListBox1->count(), 1);
+  QDir::setCurrent(parent.path());
+  QVERIFY(QDir(parent.path()).rename("D", "D.moved"));
+  parent.MakeDirectory("D");
+  parent.Write("D/ab01.aqd", "\"ab\",new\r\n");
+
+  ClickConvert(form);
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  QCOMPARE(form.Label1->text(), QString("No errors found"));
+  QCOMPARE(parent.Read("D.moved/output.txt"), kAb01Output);
+  QCOMPARE(QDir(parent.path() + "/D").entryList(QDir::Files), QStringList{"ab01.aqd"});
+}
+
+// Dropped, listed and converted like any folder, though its path is longer than the system
+// takes in one call.
+void FolderTest::folderDeeperThanPathMax() {
+  ScratchDirectory top;
+  const DeepFolder deep;
+  deep.Enter();
+  QFile input("ab01.aqd");  // relative: no path to the folder fits in one call
+  QVERIFY(input.open(QIODevice::WriteOnly) && input.write(kAb01) == kAb01.size());
+  input.close();
+  QDir::setCurrent(top.path());
+  ShownForm shown;
+  TForm1& form = shown.form;
+  Drop(&form, deep.path());
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  QCOMPARE(form.ListBox1->count(), 1);
+  QCOMPARE(AsShown(form.ListBox1->toolTip()), deep.path());
+
+  ClickConvert(form);
+  for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
+  QCOMPARE(form.Label1->text(), QString("No errors found"));
+  QDir::setCurrent(top.path());
+  deep.Enter();
+  QFile output("output.txt");
+  QVERIFY(output.open(QIODevice::ReadOnly));
+  QCOMPARE(output.readAll(), kAb01Output);
+  QDir::setCurrent(top.path());
 }
 
 void FolderTest::outputAfterConvert() {

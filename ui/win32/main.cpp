@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conversion/shown_name.h"
+#include "conversion/standard_streams.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/main_window.h"
@@ -56,6 +57,7 @@ std::wstring DumpPath() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  brisolt::OpenClosedStandardStreams();
   const Start start = EnterStartDirectory();
   if (start == Start::Refused) return kStartFailed;
   // The folder chooser and Show Output in Folder are COM objects of the shell.

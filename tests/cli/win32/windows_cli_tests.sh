@@ -270,6 +270,29 @@ killed_in_a_large_run() {
 }
 
 # -o -: the results through a named pipe of our own to standard output, the report on stderr.
+# Standard handles that the program was started without: what was meant for them fails as on
+# a closed handle, before the earlier output is replaced; so does CONOUT$ where no console is.
+closed_standard_handles() {
+  mkdir "$work/d"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  local arguments redirections message
+  while IFS='|' read -r arguments redirections message; do
+    printf 'earlier\r\n' >"$work/d/output.txt"
+    : >"$work/stderr"
+    eval "wine \"\$convert\" $arguments \"\$work/d\" </dev/null $redirections"
+    local status=$?
+    check "$arguments $redirections: status" 2 "$status"
+    check "$arguments $redirections: message" "$message" "$(tail -n 1 "$work/stderr")"
+    check "$arguments $redirections: earlier output kept" earlier "$(tr -d '\r' <"$work/d/output.txt")"
+    check "$arguments $redirections: nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
+  done <<END
+|>&- 2>"\$work/stderr"|brisolt-convert: Cannot write "standard output": Invalid handle
+-o -|>&- 2>"\$work/stderr"|brisolt-convert: Cannot write "standard output": Invalid handle
+|>&- 2>&-|
+-o CONOUT\$|>"\$work/stdout" 2>"\$work/stderr"|brisolt-convert: Cannot create "CONOUT\$": Invalid handle
+END
+}
+
 standard_output() {
   cp -r "$examples" "$work/data"
   wine "$convert" -o - "$work/data" >"$work/stdout" 2>"$work/stderr" </dev/null

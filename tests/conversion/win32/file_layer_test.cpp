@@ -126,5 +126,28 @@ TEST_F(FileLayerTest, ADirectoryAsInputFailsAsOnLinux) {
   EXPECT_EQ(dir_.Listing(), "AB01.aqd ZZ.AQD output.txt");
 }
 
+// Files are opened by path here: a listed folder that was moved away, with another folder of
+// its name in its place, is refused before anything is read or written.
+TEST_F(FileLayerTest, AFolderSwappedAfterItsListingIsRefused) {
+  const std::string folder = dir_.PathOf("D");
+  ASSERT_TRUE(::CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
+  WriteWide(SystemPath(folder + "/AB01.aqd"), kGoodAb);
+  MainViews views;
+  ShowFiles(views, folder);
+  ASSERT_TRUE(ReachesItsFiles(views.listedFolder));
+  ASSERT_TRUE(::MoveFileW(SystemPath(folder).c_str(), SystemPath(dir_.PathOf("D.moved")).c_str()))
+      << ::GetLastError();
+  ASSERT_TRUE(::CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
+  WriteWide(SystemPath(folder + "/AB01.aqd"), "\"ab\",other\r\n");
+  EXPECT_FALSE(ReachesItsFiles(views.listedFolder));
+
+  EXPECT_THROW_MSG(Convert(views, folder), ConversionError,
+                   "The folder \"" + folder +
+                       "\" was moved or replaced after it was listed: press Show files to list it "
+                       "again");
+  EXPECT_EQ(ReadWide(SystemPath(folder + "/output.txt")), "<missing>");
+  EXPECT_EQ(ReadWide(SystemPath(dir_.PathOf("D.moved/output.txt"))), "<missing>");
+}
+
 }  // namespace
 }  // namespace brisolt

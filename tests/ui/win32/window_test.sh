@@ -207,6 +207,28 @@ xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
 keys Return
 ended_with "a bad DIRECTORY ends with status 2" 2
 
+# A folder moved away after its listing, with another of its name in its place holding other
+# files under the listed names: Convert refuses, and nothing is written in either.
+mkdir "$work/swap"
+printf '"ab",2,3\r\n' >"$work/swap/AB01.aqd"
+launch_window "$work" "$(winepath -w "$work/swap")"
+wait_for 'Memo1: 1 ".aqd" files'
+mv "$work/swap" "$work/swap.moved"
+mkdir "$work/swap"
+printf '"ab",other\r\n' >"$work/swap/AB01.aqd"
+keys Return
+error_box_texts
+check "a swapped folder: the error box says so" \
+  "Static: The folder \"$(winepath -w "$work/swap")\" was moved or replaced after it was listed: press Show files to list it again." \
+  "$(grep '^Static: The folder' <<<"$box")"
+check "a swapped folder: nothing written in the new one" "AB01.aqd" "$(listing "$work/swap")"
+check "a swapped folder: nothing written in the one listed" "AB01.aqd" "$(listing "$work/swap.moved")"
+xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
+keys Return
+wait_for "Focus: Button1"
+keys alt+F4
+ended_with "closed after a swapped folder: status 0" 0
+
 # After a Convert, Open Output and Show Output in Folder in the file list's context menu
 # reach the shell layer; Ctrl+O then chooses another folder, which starts fresh.
 rm -f "$work/shell.txt" "$work/data/output.txt"
