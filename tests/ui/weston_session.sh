@@ -5,14 +5,8 @@
 # The command runs with WAYLAND_DISPLAY set and DISPLAY unset; WESTON_X_DISPLAY names the X
 # server for xdotool, WESTON_OUTPUT the output's size; weston-debug answers scene-graph.
 set -euo pipefail
-work=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-weston.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session_processes.sh"
+session_processes weston
 
 # Waits until COMMAND succeeds, as long as the process PID lives.
 wait_for() {
