@@ -15,7 +15,7 @@ namespace brisolt {
 namespace {
 
 // Worked on the URL, so that a name that is not UTF-8 keeps its bytes.
-QUrl FolderOf(const QUrl& file) {
+QUrl FolderUrlOf(const QUrl& file) {
   return file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
@@ -27,7 +27,7 @@ void Shell::OpenFile(const QUrl& file, QWidget* owner, std::function<void()> fai
 }
 
 void Shell::ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) {
-  OpenFile(FolderOf(file), owner, std::move(failed));
+  OpenFile(FolderUrlOf(file), owner, std::move(failed));
 }
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
@@ -49,7 +49,7 @@ void DesktopShell::ShowItem(const QUrl& file, QWidget* owner, std::function<void
   const std::function<void()> answered = BusyUntilAnswered(busyLimit_);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    OpenWithDesktop(FolderOf(file), std::move(failed), answered);
+    OpenWithDesktop(FolderUrlOf(file), std::move(failed), answered);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -62,7 +62,7 @@ void DesktopShell::ShowItem(const QUrl& file, QWidget* owner, std::function<void
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [watcher, file, failed, answered] {
                      if (watcher->isError()) {
-                       OpenWithDesktop(FolderOf(file), failed, answered);
+                       OpenWithDesktop(FolderUrlOf(file), failed, answered);
                      } else {
                        answered();
                      }
