@@ -19,6 +19,8 @@
 #include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/counted_lines.h"
+#include "conversion/file_system.h"
+#include "conversion/same_file.h"
 #include "conversion/io_error.h"
 #include "conversion/output_warning.h"
 #include "conversion/show_files.h"
@@ -110,9 +112,10 @@ std::string OutputShownName(const brisolt::CommandLine& line) {
 // A relative -o is taken from the current directory, as shell tools take their file names.
 std::string OutputPath(const brisolt::CommandLine& line) {
   if (!line.outputGiven || line.outputName.empty()) return line.outputName;  // in DIRECTORY
+  if (brisolt::IsAbsolutePath(line.outputName)) return line.outputName;
   try {
-    // As UTF-8 both ways: Windows would read the name in the C library's code page otherwise.
-    return std::filesystem::absolute(std::filesystem::u8path(line.outputName)).u8string();
+    // As UTF-8: Windows would give the folder in the C library's code page otherwise.
+    return brisolt::JoinPath(std::filesystem::current_path().u8string(), line.outputName);
   } catch (const std::filesystem::filesystem_error& error) {
     brisolt::ThrowIoError("create", line.outputName, error.code().value());
   }
@@ -142,10 +145,13 @@ int Run(const brisolt::CommandLine& line, Report& report, brisolt::Descriptor& r
 
   brisolt::ShowFiles(views, directory);
   if (relay) {
-    // Appended to while it is read, an input would grow without end.
+    // Appended to while it is read, an input would grow without end: standard output is
+    // looked for among the inputs as a named output is, also through another mount.
+    const brisolt::Descriptor standardOutput =
+        brisolt::StandardStreamFile(brisolt::StandardStream::Output);
     for (const brisolt::FileListEntry& entry : views.fileList) {
       if (!entry.nameOnDisk.empty() &&
-          brisolt::StandardOutputRelay::IsFile(directory + "/" + entry.nameOnDisk)) {
+          brisolt::IsTheFileNamed(standardOutput, views.listedFolder, entry.nameOnDisk)) {
         throw brisolt::ConversionError(
             {"The output ", brisolt::Named{views.outputName}, " is one of the files to convert"});
       }

@@ -19,9 +19,6 @@ class StandardOutputRelay {
 
   const std::string& path() const { return path_; }
 
-  // Whether standard output is the file at path, which it then must not be converted from.
-  static bool IsFile(const std::string& path);
-
   // Whether the relay has stopped on a failure (then the run should stop too).
   bool Failed() const;
 

@@ -126,7 +126,9 @@ class RunWatch {
 Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
                        ConvertObserver* observer, const std::function<void()>& beforeOutputInPlace,
                        std::string_view& converting) {
+  views.writtenOutput = WrittenOutput{};
   if (views.outputName.empty()) throw ConversionError("No output file name given");
+  views.writtenOutput.path = JoinPath(workingDirectory, views.outputName);
   // The folder the listing held, else the one named.
   Folder named;
   if (!views.listedFolder.valid()) {
@@ -203,7 +205,10 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
   // A cancel that comes while the output is finished still leaves the earlier one in place.
   if (observer && observer->CancelRequested()) throw ConversionError(kCancelledMessage);
   if (beforeOutputInPlace) beforeOutputInPlace();
-  return output.Commit();
+  Descriptor replaced = output.Commit();
+  views.writtenOutput.lines = views.results.size();
+  views.writtenOutput.bytes = output.bytesWritten();
+  return replaced;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void ConvertJob::Run() noexcept {
     const bool kept = !name.empty() &&
                       (views_.listedFolder.valid()
                            ? !LookAt(views_.listedFolder, name, output)
-                           : !LookAt(name.front() == '/' ? name : directory_ + "/" + name, output));
+                           : !LookAt(JoinPath(directory_, name), output));
     views_.statusText = kept ? "Cancelled, old output kept" : "Cancelled, no output written";
   }
   if (finished_) finished_();

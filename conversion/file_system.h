@@ -79,12 +79,24 @@ OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& 
 OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64_t at,
                std::size_t& got);
 
-// Whether path names a file by itself, not within a directory ("/x" here, "C:\x" on Windows).
+// Paths as this system spells them, from their spelling alone (no call to the system): "/"
+// separates here; on Windows "\" and "/" both do, and a path may start with a root of its own:
+// "C:\", "\", "\\server\share\", "\\?\C:\", "\\?\UNC\server\share\", "\\.\pipe\", or "C:"
+// alone (that drive's current folder). Every join and split of a path goes through these.
+
+// Whether path names a file by itself, not within a folder ("/x" here, "C:\x" on Windows).
 bool IsAbsolutePath(const std::string& path);
 
-// The folder part of path, "." for a bare name: "/a/b" gives "/a"; on Windows, where a
-// backslash separates too, "C:\b" gives "C:\".
+// name in folder: name itself where it needs no folder (absolute, or on another drive), else
+// the two with one separator between them ("C:" and "x" give "C:x", the drive's own folder).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The folder part of path, "." for a bare name; a root keeps its separator and is its own
+// folder: "/a/b" gives "/a", "/b" gives "/"; on Windows "C:\b" gives "C:\", "C:b" gives "C:".
 std::string FolderOfPath(const std::string& path);
+
+// The last name of path, after its folder: "/a/b" gives "b"; empty for a root.
+std::string NameOfPath(const std::string& path);
 
 // Calls each with the name of every entry of directory, "." and ".." too, in the order
 // the system gives them. Returns the error that stopped the listing.

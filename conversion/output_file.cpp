@@ -35,6 +35,7 @@ void OutputFile::ThrowIfFailed() const {
 
 void OutputFile::Write(std::string_view bytes) {
   if (failure_ || !writer_) return;
+  bytesWritten_ += bytes.size();
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   if (bytes.size() >= kBufferSize) {
     // A long line goes out from where it is, with no copy of it.

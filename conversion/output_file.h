@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,10 +17,10 @@ namespace brisolt {
 class BackgroundWriter;
 
 // The output file, written so that no failure or kill loses data or leaves a file behind.
-// Each way of writing is an OutputWay of the platform: a new file made unnamed in the
-// output's directory and linked into place when complete; an existing file that the
-// directory does not let us replace, filled in place from results kept elsewhere once the
-// run has succeeded; a device or pipe, written directly.
+// Each way of writing is an OutputWay that the output's policy chooses: a new file made in
+// the output's folder and put in place when complete; an existing file that the folder does
+// not let us replace, filled in place from results kept elsewhere once the run has
+// succeeded; a device or pipe, written directly.
 //
 // Opening throws when the output cannot be made at all. Failures while writing are kept:
 // the run reports them when it comes to save the file, so that a failure of the run itself
@@ -37,6 +38,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view bytes);
+  // How many bytes Write was given.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
 
   // A new handle open for reading on the file being written, for the caller to read the
   // results back from; an invalid one where the output is not a file of its own here (a
@@ -64,6 +67,7 @@ class OutputFile {
   std::string name_;
   std::unique_ptr<OutputWay> way_;
   std::string buffer_;
+  std::uint64_t bytesWritten_ = 0;
   std::optional<ConversionError> failure_;
   std::unique_ptr<BackgroundWriter> writer_;
 };

@@ -13,8 +13,7 @@ std::optional<ConversionError> OutputJoinsListing(const std::string& directory,
           kExtension) {
     return std::nullopt;
   }
-  const std::string folder =
-      FolderOfPath(IsAbsolutePath(outputName) ? outputName : directory + "/" + outputName);
+  const std::string folder = FolderOfPath(JoinPath(directory, outputName));
   // The same folder under another path or link counts too.
   FileInfo outputFolder;
   FileInfo listed;

@@ -20,9 +20,10 @@ struct OutputWaits {
   std::function<void(const std::string& why)> waiting;
 };
 
-// One way of getting the bytes into the output, given by the platform: a new file put in
-// place when complete, an existing file filled in place from results kept elsewhere, a device
-// or pipe written directly. Write is called from one thread at a time, in order.
+// One way of getting the bytes into the output, chosen by the output's policy
+// (conversion/output_policy.cpp): a new file put in place when complete, an existing file
+// filled in place from results kept elsewhere, a device or pipe written directly. Write is
+// called from one thread at a time, in order.
 class OutputWay {
  public:
   virtual ~OutputWay() = default;
@@ -43,9 +44,9 @@ class OutputWay {
   virtual Descriptor TakeReplaced() { return {}; }
 };
 
-// The way of writing to path, in folder unless it is absolute, that fits what is there. name
-// is how messages call the output, and must outlive the way. Throws when the output cannot be
-// made at all.
+// The way of writing to path, in folder unless it is absolute, that fits what is there
+// (conversion/output_policy.cpp). name is how messages call the output, and must outlive the
+// way. Throws when the output cannot be made at all.
 std::unique_ptr<OutputWay> OpenOutputWay(const Folder& folder, const std::string& path,
                                          const std::string& name, const OutputWaits& waits);
 

@@ -16,4 +16,8 @@ bool OneFileThroughTwoMounts(const Folder& folder, const std::string& firstName,
                              const FileInfo& first, const std::string& secondName,
                              const FileInfo& second);
 
+// Whether file, open (standard output), is the file that name leads to in folder: the same
+// file under any name or link, or seen through another mount as above.
+bool IsTheFileNamed(const Descriptor& file, const Folder& folder, const std::string& name);
+
 }  // namespace brisolt

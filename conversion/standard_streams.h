@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversion/descriptor.h"
 #include "conversion/os_error.h"
 
 namespace brisolt {
@@ -23,5 +24,10 @@ OsError ClosedStreamError();
 
 // Whether path names this process's standard output (/dev/stdout, /dev/fd/1, a link to one).
 bool NamesStandardOutput(const std::string& path);
+
+// A handle of its own on the file that stream is, for a look at it: opened anew for reading
+// where the stream is a file and the system lets it be (so that its first bytes can be read),
+// else a copy of the stream's own; invalid where it has none.
+Descriptor StandardStreamFile(StandardStream stream);
 
 }  // namespace brisolt

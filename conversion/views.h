@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct CheckFailure {
   std::string nameKey;    // the first two characters of the shown name
 };
 
+// The output of the last Convert, as the windows tell of it: its full path as shown (the output
+// name in the folder converted), known as the run starts; the result lines and bytes written
+// to it, once it is in place.
+struct WrittenOutput {
+  std::string path;
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+};
+
 // What the main window shows, held as data. The Show files and Convert commands read and
 // write these views; the window only displays them.
 struct MainViews {
@@ -32,6 +42,7 @@ struct MainViews {
   std::vector<CheckFailure> checkFailures;  // why, one for each entry of the error list
   std::string statusText;
   bool conversionEnabled = false;  // the Convert button and the output-name field
+  WrittenOutput writtenOutput;
   // The folder that the file list was made in, held until the next listing: Convert converts
   // there, wherever the folder is by then.
   Folder listedFolder;

@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -43,7 +42,6 @@
 #include "ui/error_list_reasons.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_chooser.h"
-#include "ui/folder_path.h"
 #include "ui/input_hold.h"
 #include "ui/keyboard.h"
 #include "ui/local_text.h"
@@ -323,7 +321,7 @@ void TForm1::OpenFolder(const QByteArray& path) {
   FileInfo info;
   QByteArray folder = path;
   if (LookAt(path.toStdString(), info) || info.type != FileType::Directory) {
-    folder = QByteArray::fromStdString(FolderOf(path.toStdString()));
+    folder = QByteArray::fromStdString(FolderOfPath(path.toStdString()));
   }
   if (const OsError error = EnterFolder(folder.toStdString())) {
     errorBox_.Show(this, ShownMessage(IoError("open the directory", folder.toStdString(), error)));
@@ -482,15 +480,14 @@ void TForm1::FinishConvert() {
   std::optional<std::string> failure;
   if (job->failure()) failure = ShownMessage(*job->failure());
   // One multi-argument arg: a name may hold "%1" itself.
-  const QString shownOutput = ShownNameText(OutputPath().toStdString());
+  const WrittenOutput& written = views_.writtenOutput;
+  const QString shownOutput = ShownNameText(written.path);
   if (!failure) {
-    output_ = OutputPath();
+    output_ = QByteArray::fromStdString(written.path);
     Memo2->SetOutputFile(output_);
-    struct stat written {};
-    const long long size = ::stat(output_.constData(), &written) == 0 ? written.st_size : 0;
-    QString tip =
-        tr("%1\n%2 lines, %3 bytes")
-            .arg(shownOutput, QString::number(views_.results.size()), QString::number(size));
+    QString tip = tr("%1\n%2 lines, %3 bytes")
+                      .arg(shownOutput, QString::number(written.lines),
+                           QString::number(written.bytes));
     if (const auto warning = OutputJoinsListing(listedDirectory_, views_.outputName)) {
       tip += tr("\nWarning: %1").arg(FromLocalBytes(ShownMessage(*warning)));
     }
@@ -512,12 +509,6 @@ void TForm1::FinishConvert() {
   }
   // A cancel the user asked for is no error: the status text says what became of the output.
   if (failure && !job->cancelled()) errorBox_.Show(this, *failure);
-}
-
-QByteArray TForm1::OutputPath() const {
-  const std::string& name = views_.outputName;
-  return QByteArray::fromStdString(
-      !name.empty() && name.front() == '/' ? name : listedDirectory_ + "/" + name);
 }
 
 // A failure ends the command where it arose; what it changed before stays and is shown, with

@@ -117,7 +117,6 @@ class TForm1 : public QMainWindow {
   void StartConvert();
   void ShowProgress();
   void FinishConvert();
-  QByteArray OutputPath() const;
 
   Shell& shell_;
   ErrorBox& errorBox_;

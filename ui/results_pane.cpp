@@ -1,7 +1,5 @@
 #include "ui/results_pane.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/file_system.h"
 #include "conversion/results_list.h"
 #include "ui/results_model.h"
 #include "ui/shown_name.h"
@@ -354,9 +353,9 @@ void ResultsPane::CopySelectedLines() {
 }
 
 void ResultsPane::CopyOutputFile() {
-  struct stat file {};
-  if (outputFile_.isEmpty() || ::stat(outputFile_.constData(), &file) != 0 ||
-      !S_ISREG(file.st_mode)) {
+  FileInfo file;
+  if (outputFile_.isEmpty() || LookAt(outputFile_.toStdString(), file) ||
+      file.type != FileType::Regular) {
     TellUser(
         tr("More than 16 MB selected, and no output file holds the lines: nothing was "
            "copied"));

@@ -15,7 +15,6 @@
 #include "conversion/file_system.h"
 #include "conversion/io_error.h"
 #include "conversion/standard_streams.h"
-#include "ui/folder_path.h"
 #include "ui/shown_name.h"
 
 namespace brisolt {
@@ -135,7 +134,7 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     std::string name = positional.front().toLatin1().toStdString();
     // A file means its folder, as a dropped file does ("Open With" on an ".aqd" file).
     FileInfo info;
-    if (!LookAt(name, info) && info.type != FileType::Directory) name = FolderOf(name);
+    if (!LookAt(name, info) && info.type != FileType::Directory) name = FolderOfPath(name);
     // The window lists the folder and converts there: it must be searchable and readable.
     OsError error = EnterFolder(name);
     if (!error && ::access(".", R_OK | X_OK) != 0) error = OsError::Last();

@@ -39,7 +39,7 @@ std::string AbsoluteDirectory(const std::string& directory) {
   if (working == nullptr) ThrowIoError("open the directory", directory, errno);
   std::string path = working;
   std::free(working);
-  return directory == "." ? path : path + "/" + directory;
+  return directory == "." ? path : JoinPath(path, directory);
 }
 
 OsError LastStreamError() { return OsError::FromCode(errno); }

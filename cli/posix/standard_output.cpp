@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -146,14 +145,6 @@ StandardOutputRelay::~StandardOutputRelay() {
   } else {
     shared_->thread.detach();
   }
-}
-
-bool StandardOutputRelay::IsFile(const std::string& path) {
-  struct stat output;
-  struct stat file;
-  return ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) &&
-         ::stat(path.c_str(), &file) == 0 && file.st_dev == output.st_dev &&
-         file.st_ino == output.st_ino;
 }
 
 bool StandardOutputRelay::Failed() const { return shared_->failed; }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cli/win32/console.h"
-#include "conversion/file_system.h"
 #include "conversion/io_error.h"
 
 namespace brisolt {
@@ -102,19 +101,6 @@ StandardOutputRelay::~StandardOutputRelay() {
   } else {
     shared_->thread.detach();
   }
-}
-
-bool StandardOutputRelay::IsFile(const std::string& path) {
-  HANDLE copy = nullptr;
-  if (::GetFileType(StandardOutput()) != FILE_TYPE_DISK ||
-      !::DuplicateHandle(::GetCurrentProcess(), StandardOutput(), ::GetCurrentProcess(), &copy, 0,
-                         FALSE, DUPLICATE_SAME_ACCESS)) {
-    return false;
-  }
-  FileInfo output;
-  FileInfo file;
-  return !LookAt(Descriptor(copy), output) && !LookAt(path, file) &&
-         output.identity == file.identity;
 }
 
 bool StandardOutputRelay::Failed() const { return shared_->failed; }

@@ -105,14 +105,6 @@ OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64
   return {};
 }
 
-bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // A listing of its own each time, from the start: the folder's own descriptor keeps no place.
 OsError ListDirectory(const Folder& directory,
                       const std::function<void(std::string_view name)>& each) {

@@ -47,7 +47,7 @@ int OwnDescriptorNamed(int folder, const std::string& path) {
   // As many links as the system follows for one name.
   for (int depth = 0; depth < 40; ++depth) {
     const std::string parent = FolderOfPath(at);
-    const std::string name = at.substr(at.rfind('/') + 1);
+    const std::string name = NameOfPath(at);
     // Only a folder called fd can be the list; the look costs nothing elsewhere.
     const bool inFd =
         parent == "fd" || (parent.size() >= 3 && parent.compare(parent.size() - 3, 3, "/fd") == 0);
@@ -56,7 +56,7 @@ int OwnDescriptorNamed(int folder, const std::string& path) {
     const ssize_t length = ::readlinkat(folder, at.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return -1;
     const std::string next(target, static_cast<std::size_t>(length));
-    at = next.front() == '/' ? next : parent + "/" + next;
+    at = JoinPath(parent, next);
   }
   return -1;
 }

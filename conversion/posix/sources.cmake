@@ -7,8 +7,9 @@ set(platform_sources
   posix/large_memory.cpp
   posix/long_paths.cpp
   posix/os_error.cpp
-  posix/output_ways.cpp
+  posix/output_primitives.cpp
   posix/own_descriptors.cpp
+  posix/paths.cpp
   posix/standard_streams.cpp
   posix/write_all.cpp
 )

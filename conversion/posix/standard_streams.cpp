@@ -1,6 +1,7 @@
 #include "conversion/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,18 @@ OsError ClosedStreamError() { return OsError::FromCode(EBADF); }
 
 bool NamesStandardOutput(const std::string& path) {
   return OwnDescriptorNamed(AT_FDCWD, path) == STDOUT_FILENO;
+}
+
+// Through /proc a file opened for writing only opens again for reading.
+Descriptor StandardStreamFile(StandardStream stream) {
+  const int fd = static_cast<int>(stream);
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    Descriptor reading(
+        ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+    if (reading.valid()) return reading;
+  }
+  return Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
 }  // namespace brisolt

@@ -31,8 +31,7 @@ OsError ReadFailure(HANDLE file) {
 
 // Files are opened by path: a name in folder is joined to the folder's own.
 std::string PathIn(const Folder& folder, const std::string& name) {
-  if (!folder.valid() || IsAbsolutePath(name)) return name;
-  return folder.path() + "\\" + name;
+  return folder.valid() ? JoinPath(folder.path(), name) : name;
 }
 
 // The volume and the file index of what handle is open on.
@@ -152,22 +151,6 @@ OsError ReadAt(const Descriptor& file, char* into, std::size_t size, std::uint64
   if (kept) ::SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN);
   got = read ? n : 0;
   return error;
-}
-
-// "C:\x", "C:/x", "\\server\share" and "\x" (the current drive's root) name a file by
-// themselves; "C:x" is relative to a drive's current folder, which the library does not use.
-bool IsAbsolutePath(const std::string& path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (!path.empty() && separator(path[0])) return true;
-  return path.size() >= 3 && path[1] == ':' && separator(path[2]);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return ".";
-  // A root keeps its separator: "\x" lies in "\", "C:\x" in "C:\".
-  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-  return path.substr(0, slash);
 }
 
 OsError ListDirectory(const Folder& directory,

@@ -4,7 +4,8 @@ set(platform_sources
   win32/file_system.cpp
   win32/large_memory.cpp
   win32/os_error.cpp
-  win32/output_ways.cpp
+  win32/paths.cpp
+  win32/output_primitives.cpp
   win32/standard_streams.cpp
   win32/wide_names.cpp
 )

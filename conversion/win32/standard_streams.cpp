@@ -36,4 +36,20 @@ OsError ClosedStreamError() { return OsError::FromCode(ERROR_INVALID_HANDLE); }
 // Windows has no names of a process's own handles; CONOUT$ is the console, not standard output.
 bool NamesStandardOutput(const std::string&) { return false; }
 
+Descriptor StandardStreamFile(StandardStream stream) {
+  const HANDLE own = ::GetStdHandle(kStreams[static_cast<int>(stream)]);
+  if (IsClosed(own)) return {};
+  if (::GetFileType(own) == FILE_TYPE_DISK) {
+    const HANDLE reading = ::ReOpenFile(own, GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (reading != INVALID_HANDLE_VALUE) return Descriptor(reading);
+  }
+  HANDLE copy = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return {};
+  }
+  return Descriptor(copy);
+}
+
 }  // namespace brisolt

@@ -37,6 +37,15 @@ void AppendUtf8(std::string& to, char32_t c) {
   }
 }
 
+// "\\.\C:\x" and "\\.\UNC\server\share\x" name the files that "\\?\" names; "\\.\C:",
+// "\\.\NUL" and "\\.\pipe\x" name devices.
+bool NamesAFileOnAVolume(const std::wstring& full) {
+  const std::wstring_view rest = std::wstring_view(full).substr(kDevicePrefix.size());
+  const bool drive = rest.size() >= 3 && rest[1] == L':' && (rest[2] == L'\\' || rest[2] == L'/');
+  const bool share = rest.size() >= 4 && _wcsnicmp(rest.data(), L"UNC\\", 4) == 0;
+  return drive || share;
+}
+
 }  // namespace
 
 std::wstring Wide(std::string_view utf8) {
@@ -94,26 +103,16 @@ std::wstring SystemPath(const std::string& path) {
   const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
   if (length == 0 || length >= needed) return wide;
   full.resize(length);
-  if (IsDevicePath(full)) return full;
+  if (IsDevicePath(full)) {
+    return NamesAFileOnAVolume(full) ? std::wstring(kLongPrefix) + full.substr(kDevicePrefix.size())
+                                     : full;
+  }
   if (full.compare(0, 2, L"\\\\") == 0) return std::wstring(kLongUncPrefix) + full.substr(2);
   return std::wstring(kLongPrefix) + full;
 }
 
 bool IsDevicePath(const std::wstring& full) {
   return full.compare(0, kDevicePrefix.size(), kDevicePrefix) == 0;
-}
-
-std::wstring FolderOf(const std::wstring& full) {
-  const auto slash = full.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return L".";
-  // The root keeps its backslash: "\\?\C:\".
-  if (slash > 0 && full[slash - 1] == L':') return full.substr(0, slash + 1);
-  return full.substr(0, slash);
-}
-
-std::wstring LastNameOf(const std::wstring& full) {
-  const auto slash = full.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? full : full.substr(slash + 1);
 }
 
 std::string ShownPath(const std::wstring& full) {

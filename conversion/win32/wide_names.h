@@ -18,10 +18,6 @@ std::wstring SystemPath(const std::string& path);
 // Whether a full form names a device rather than a file.
 bool IsDevicePath(const std::wstring& full);
 
-// The folder part of a full form, and its last name.
-std::wstring FolderOf(const std::wstring& full);
-std::wstring LastNameOf(const std::wstring& full);
-
 // The full path without the "\\?\" prefix, as messages show it.
 std::string ShownPath(const std::wstring& full);
 

@@ -102,8 +102,9 @@ END
 }
 
 # The output is refused when it is one of the inputs seen through another mount: an overlay
-# over the inputs' folder, or a FUSE passthrough of it; under its own name or a hard link's.
-# A copy of an input is a fair output.
+# over the inputs' folder, or a FUSE passthrough of it; under its own name or a hard link's,
+# and as standard output appended to it (">>NAME" stands for -o - >>NAME). A copy of an input
+# is a fair output.
 output_through_another_mount() {
   as_root_with output_through_another_mount mount umount fusermount3 || return 0
   if [ -z "$passthrough_fs" ] || [ ! -e /dev/fuse ]; then
@@ -128,16 +129,21 @@ output_through_another_mount() {
   local output inputs refused
   while IFS='|' read -r output inputs refused; do
     cd "$work"
-    local kept
-    kept=$(od -c <"$output")
+    local kept file=${output#>>} shown=$output
+    kept=$(od -c <"$file")
     run_status=0
-    "$convert" -o "$output" "$inputs" >"$work/stdout" 2>"$work/stderr" || run_status=$?
+    if [ "$file" != "$output" ]; then
+      shown="standard output"
+      "$convert" -o - "$inputs" >>"$file" 2>"$work/stderr" || run_status=$?
+    else
+      "$convert" -o "$output" "$inputs" >"$work/stdout" 2>"$work/stderr" || run_status=$?
+    fi
     local label="-o $output $inputs"
     if [ "$refused" = yes ]; then
       check "$label: status" 2 "$run_status"
-      check "$label: message" "brisolt-convert: The output \"$output\" is one of the files to convert" \
+      check "$label: message" "brisolt-convert: The output \"$shown\" is one of the files to convert" \
         "$(cat "$work/stderr")"
-      check "$label: untouched" "$kept" "$(od -c <"$output")"
+      check "$label: untouched" "$kept" "$(od -c <"$file")"
     else
       check "$label: status" 0 "$run_status"
       check "$label: written" "$results" "$(tr -d '\r' <"$output")"
@@ -151,6 +157,8 @@ overlay/hard_link.txt|lower|yes
 lower/AB01.aqd|fuse|yes
 lower/hard_link.txt|fuse|yes
 fuse/AB01.aqd|lower|yes
+>>lower/AB01.aqd|overlay|yes
+>>lower/hard_link.txt|fuse|yes
 backup/copy.aqd|overlay|no
 backup/same_time.aqd|fuse|no
 backup/other_bytes.aqd|overlay|no

@@ -139,6 +139,25 @@ TEST_F(ConvertTest, OutputNameIsRelativeToTheDirectory) {
   EXPECT_EQ(dir_.Read("out/result.csv"), "AB,D,4,7,8,9,3,10\r\n");
 }
 
+// The run tells where its output is and what it holds, so that no window asks the system; a
+// failed run tells where it was to go, and nothing of what it would hold.
+TEST_F(ConvertTest, TellsWhereTheOutputIsAndWhatItHolds) {
+  dir_.Write("ab01.aqd", kGoodAb + "\r\n\r\n");
+  dir_.Write("ac01.aqd", "\"xx\"\r\n");
+  views_.outputName = "out.csv";
+  ListAndConvert();
+  EXPECT_EQ(views_.writtenOutput.path, dir_.PathOf("out.csv"));
+  EXPECT_EQ(views_.writtenOutput.lines, 2u);
+  EXPECT_EQ(views_.writtenOutput.bytes, dir_.Read("out.csv").size());
+
+  ASSERT_EQ(::mkdir(dir_.PathOf("ZZ.AQD").c_str(), 0755), 0);
+  views_.outputName = dir_.PathOf("elsewhere.csv");
+  ConvertExpectingFailure();
+  EXPECT_EQ(views_.writtenOutput.path, dir_.PathOf("elsewhere.csv"));
+  EXPECT_EQ(views_.writtenOutput.lines, 0u);
+  EXPECT_EQ(views_.writtenOutput.bytes, 0u);
+}
+
 // An input that cannot be read ends the run: what was gathered stays in the views, the old
 // output stays as it was and no temporary file is left.
 TEST_F(ConvertTest, ReadFailureKeepsTheOldOutputAndTheGatheredViews) {

@@ -413,6 +413,10 @@ void FolderTest::folderDeeperThanPathMax() {
   ClickConvert(form);
   for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
   QCOMPARE(form.Label1->text(), QString("No errors found"));
+  // What the output holds is told by the run, which reached it.
+  QCOMPARE(AsShown(form.Label1->toolTip()), QString("%1/output.txt\n2 lines, %2 bytes")
+                                                .arg(deep.path())
+                                                .arg(kAb01Output.size()));
   QDir::setCurrent(top.path());
   deep.Enter();
   QFile output("output.txt");

@@ -318,12 +318,9 @@ void TForm1::ShowContextMenu(HWND control, LPARAM where) {
 
 void TForm1::OutputKnown(bool known) { output_ = known ? OutputPath() : std::wstring(); }
 
-// The output name is relative to the folder the run was made in, unless it names its own.
+// The output where the run put it, as the shell takes it: its full path.
 std::wstring TForm1::OutputPath() const {
-  const std::wstring name = Wide(views_.outputName);
-  const bool absolute = (!name.empty() && (name[0] == L'\\' || name[0] == L'/')) ||
-                        (name.size() > 1 && name[1] == L':');
-  const std::wstring joined = absolute ? name : Wide(listedDirectory_) + L"\\" + name;
+  const std::wstring joined = Wide(views_.writtenOutput.path);
   std::wstring full(MAX_PATH, L'\0');
   DWORD length = GetFullPathNameW(joined.c_str(), static_cast<DWORD>(full.size()), full.data(),
                                   nullptr);

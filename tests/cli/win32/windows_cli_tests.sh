@@ -129,6 +129,14 @@ output_is_input() {
     check "-o $name: message" "brisolt-convert: The output \"$name\" is one of the files to convert" "$err"
     check "-o $name: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   done
+  # Standard output appended to an input, as cmd opens it (a handle that wine makes of a Linux
+  # shell's descriptor tells no file).
+  wine cmd /c "$(windows_path "$convert") -o - $(windows_path "$work/d") >>$(windows_path "$work/d")\\ab01.AQD" \
+    </dev/null >"$work/stdout" 2>"$work/stderr"
+  check "-o - >>ab01.AQD: status" 2 "$?"
+  check "-o - >>ab01.AQD: message" \
+    'brisolt-convert: The output "standard output" is one of the files to convert' "$(cat "$work/stderr")"
+  check "-o - >>ab01.AQD: the input is untouched" '"ab",2,3' "$(tr -d '\r' <"$work/d/AB01.aqd")"
   cd "$work"
 }
 
@@ -159,6 +167,40 @@ aqd_output_warns() {
   run -o "$outside" "$(windows_path "$work/d")"
   check "in another folder: status" 0 "$status"
   check "in another folder: no warning" "" "$err"
+}
+
+# A folder and an output in the system's own forms ("\\?\", "\\.\"), an output in a drive's
+# current folder ("Z:name") and one spelt with forward slashes: each is listed, converted and
+# written where it leads, with the same bytes.
+path_forms() {
+  cp -r "$examples" "$work/uni"
+  mkdir "$work/e"
+  local folder outputs form
+  folder=$(windows_path "$work/uni")
+  outputs=$(windows_path "$work/e")
+  run "$folder"
+  check "plain folder: status" 1 "$status"
+  mv "$work/uni/output.txt" "$work/expected"
+  for form in '\\?\' '\\.\'; do
+    run "$form$folder"
+    check "$form folder: status" 1 "$status"
+    check "$form folder: report" $'4 ".aqd" files\nXY03.AQD\nErrors in 1 files' "$out"
+    check "$form folder: stderr" "" "$err"
+    check "$form folder: output" "$(od -c <"$work/expected")" "$(od -c <"$work/uni/output.txt")"
+    rm -f "$work/uni/output.txt"
+    run -o "$form$outputs\\o1.txt" "$folder"
+    check "-o $form: status and stderr" "1 " "$status $err"
+    check "-o $form: output" "$(od -c <"$work/expected")" "$(od -c <"$work/e/o1.txt")"
+    rm -f "$work/e/o1.txt"
+  done
+  (cd "$work/e" && run -o Z:o2.txt "$folder" && declare -p status err >"$work/vars")
+  source "$work/vars"
+  check "-o Z:name: status and stderr" "1 " "$status $err"
+  run -o "${outputs//\\//}/o3.txt" "$folder"
+  check "-o with forward slashes: status and stderr" "1 " "$status $err"
+  check "the outputs where they lead, nothing else" "o2.txt o3.txt" "$(listing "$work/e")"
+  check "in the folder converted, no output" "AB01.aqd EF04.aqd README.md XY03.aqd cd02.aqd" \
+    "$(listing "$work/uni")"
 }
 
 # The system's own "*.aqd" matches these through their short names (X~1.AQD).

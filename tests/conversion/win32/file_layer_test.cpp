@@ -43,6 +43,12 @@ TEST(WideNames, SystemPathIsTheLongForm) {
   EXPECT_TRUE(IsDevicePath(SystemPath("C:/data/NUL")));
   EXPECT_TRUE(IsDevicePath(SystemPath("nul")));
   EXPECT_FALSE(IsDevicePath(SystemPath("C:/data/NULL.txt")));
+  // The device form of a file on a volume is that file, not a device.
+  EXPECT_EQ(SystemPath("\\\\.\\C:\\data\\in.aqd"), L"\\\\?\\C:\\data\\in.aqd");
+  EXPECT_EQ(SystemPath("\\\\.\\UNC\\server\\share\\in.aqd"),
+            L"\\\\?\\UNC\\server\\share\\in.aqd");
+  EXPECT_TRUE(IsDevicePath(SystemPath("\\\\.\\pipe\\brisolt")));
+  EXPECT_TRUE(IsDevicePath(SystemPath("\\\\.\\C:")));
 }
 
 TEST(FileSystem, AbsolutePaths) {

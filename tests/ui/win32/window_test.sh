@@ -189,6 +189,37 @@ check "Convert enabled again after the cancel" "yes" "$(field 'Button1 enabled')
 keys ctrl+q
 ended_with "Ctrl+Q ends with status 0" 0
 
+# convert_to NAME DESCRIPTION: from Convert focused, "output.txt" in the output name replaced
+# by NAME, which DESCRIPTION checks was focused, then Convert.
+convert_to() {
+  keys shift+Tab shift+Tab shift+Tab End
+  shown=$(dump)
+  check "$2" "Edit1" "$(field Focus)"
+  keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+    BackSpace
+  xdotool type --delay 20 "$1"
+  keys Tab Tab Tab Return
+}
+
+# The same cancel with an absolute output name, of a file outside the folder: its status
+# finds the old output where the name leads.
+printf 'the old output\r\n' >"$work/abs_out.txt"
+launch_window "$work" "$(winepath -w "$work/big")"
+wait_for 'Memo1: 10 ".aqd" files'
+convert_to "$(winepath -w "$work/abs_out.txt")" "an absolute output name: the output name focused"
+progress=$(window_named Brisolt)
+check "an absolute output name: the progress window" "yes" "$([ -n "$progress" ] && echo yes)"
+if [ -n "$progress" ]; then
+  xdotool windowactivate --sync "$progress" 2>/dev/null
+  wait_for "Progress Cancel enabled: yes"
+  keys Escape
+  wait_for "Label1: Cancelled, old output kept"
+fi
+check "an absolute output name: the old output as it was" "yes" \
+  "$(printf 'the old output\r\n' | cmp -s - "$work/abs_out.txt" && echo yes)"
+keys ctrl+q
+ended_with "Ctrl+Q after the cancel with an absolute name: status 0" 0
+
 # A file given means its folder; a folder that cannot be entered is refused in the error box.
 launch_window "$work" "$(winepath -w "$work/data/AB01.aqd")"
 wait_for 'Memo1: 4 ".aqd" files'
@@ -305,13 +336,7 @@ ended_with "Ctrl+Q after the chooser and the drops: status 0" 0
 unset BRISOLT_SHELL_RECORD
 launch_window "$work" "$(winepath -w "$work/data")"
 wait_for 'Memo1: 4 ".aqd" files'
-keys shift+Tab shift+Tab shift+Tab End
-shown=$(dump)
-check "the output name focused" "Edit1" "$(field Focus)"
-keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
-  BackSpace
-xdotool type --delay 20 "out.zzqx"
-keys Tab Tab Tab Return
+convert_to "out.zzqx" "the output name focused"
 wait_for "Label1: Errors in 1 files"
 check "the output named" "$(winepath -w "$work/data/out.zzqx")" "$(field Output)"
 keys Tab Tab shift+F10 Down Down Return
