@@ -111,11 +111,11 @@ check_about() {  # the About dialog's controls, read now
     check "About control $id at $at DPI" "$name	$role	$(scaled "$left"),$(scaled "$top")" \
       "$(control "$id" | sed 's/ [0-9]*x[0-9]*$//')"
   done <<'EOF_TABLE'
-1102|(c) 2026 Velnox, MIT licence|static text|8|64
-1103|The Brisolt developers|static text|8|80
+1102|(c) 2026 Velnox|static text|8|64
+1103|Brisolt developers|static text|8|80
 1104|Homepage:|static text|176|8
-1105|https://example.org/|link|176|24
-1106|brisolt@example.org|link|176|40
+1105|https://example.org|link|176|24
+1106|info@example.org|link|176|40
 EOF_TABLE
 }
 

@@ -108,7 +108,7 @@ if [ -n "$about" ]; then
     sleep 0.1
   done
   check "the home page and the mail link, shown maximised" \
-    $'open https://example.org/ maximised\nopen mailto:brisolt@example.org?subject=Brisolt-questions maximised\nopen https://example.org/ maximised' \
+    $'open https://example.org maximised\nopen mailto:info@example.org?subject=Brisolt-questions maximised\nopen https://example.org maximised' \
     "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
   keys Return
   wait_for "Client: 312x283"
