@@ -1,5 +1,6 @@
 # The library's system layer on Windows.
 set(platform_sources
+  win32/command_arguments.cpp
   win32/descriptor.cpp
   win32/file_system.cpp
   win32/large_memory.cpp
@@ -7,5 +8,6 @@ set(platform_sources
   win32/paths.cpp
   win32/output_primitives.cpp
   win32/standard_streams.cpp
+  win32/stream_names.cpp
   win32/wide_names.cpp
 )
