@@ -202,15 +202,17 @@ StepFailure LookAtReplaced(const OutputPlace& place, PassedOn& passedOn) {
 
 // Where the process may (as root) the replaced file's owner and group stay; elsewhere at
 // least the group, where the user belongs to it. The owner comes first: a change of owner
-// clears the set-user-ID bit, which the mode then gives back.
+// clears the set-user-ID bit, which the mode then gives back. A set-ID bit goes where its
+// owner or group does not stay: it would lend the rights of the user's own.
 OsError KeepModeAndAttributes(const Descriptor& file, const PassedOnState& passedOn) {
   const struct stat& replaced = passedOn.info;
+  mode_t mode = replaced.st_mode & 07777;
   if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
       ::fchown(file.get(), replaced.st_uid, replaced.st_gid) != 0) {
-    const int groupKept = ::fchown(file.get(), static_cast<uid_t>(-1), replaced.st_gid);
-    (void)groupKept;  // a group the user is not in stays the user's
+    mode &= ~S_ISUID;
+    if (::fchown(file.get(), static_cast<uid_t>(-1), replaced.st_gid) != 0) mode &= ~S_ISGID;
   }
-  if (::fchmod(file.get(), replaced.st_mode & 07777) != 0) return OsError::Last();
+  if (::fchmod(file.get(), mode) != 0) return OsError::Last();
   return {};
 }
 

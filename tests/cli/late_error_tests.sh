@@ -82,4 +82,43 @@ syncs=$(cat "$work/syncs" 2>/dev/null || echo 0)
 check "early sync fails: an early sync and the one before the switch ran" yes \
   "$( [ "$syncs" -ge 2 ] && echo yes || echo "no, $syncs syncs")"
 
+# Filled in place where the file system reserves no room (fallocate gives EOPNOTSUPP, as a
+# network file system does), on a small tmpfs: room is had by writing the file longer first.
+# Where that room is not there, the run fails before the copy and the earlier output is cut
+# back to exactly what it was.
+fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"
+mkdir "$work/small" "$work/tmp" "$work/fits" "$work/too_big"
+chmod 1777 "$work/tmp"
+if mount -t tmpfs -o size=64k,mode=1777 tmpfs "$work/small" 2>/dev/null; then
+  trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; umount "$work/small"; rm -rf "$work"' EXIT
+  if ! "$late_error_fs" --no-fallocate "$work/small" "$work/mount" -s -o allow_other,default_permissions; then
+    echo "FAIL: cannot mount the FUSE file system without fallocate"
+    exit 1
+  fi
+  shown_bytes() { head -c 64 "$1" | od -c; stat -c '%s bytes' "$1"; }  # a file's start and size
+  printf '"ab",2,3\r\n' >"$work/fits/ab.aqd"
+  for _ in $(seq 4000); do printf '"ab",2,3,"4",5,6,7,8,9,10\r\n'; done >"$work/too_big/ab.aqd"
+  # FOLDER|STATUS|STDERR|OUTPUT: the earlier output is root's in the sticky top folder, so
+  # nobody fills it in place; OUTPUT is the one line it then holds.
+  for row in \
+    "fits|0||AB,D,,,,,,\"AB\",2,3" \
+    "too_big|2|brisolt-convert: Cannot write \"$work/mount/output.txt\": No space left on device|earlier"; do
+    IFS='|' read -r folder status message output <<<"$row"
+    printf 'earlier\r\n' >"$work/small/output.txt"
+    chmod 666 "$work/small/output.txt"
+    TMPDIR=$work/tmp setpriv --reuid=nobody --regid=nogroup --clear-groups "$convert" \
+      -o "$work/mount/output.txt" "$work/$folder" >/dev/null 2>"$work/stderr"
+    check "no fallocate, $folder: status" "$status" "$?"
+    check "no fallocate, $folder: message" "$message" "$(cat "$work/stderr")"
+    printf '%s\r\n' "$output" >"$work/expected"
+    check "no fallocate, $folder: output exactly" "$(shown_bytes "$work/expected")" \
+      "$(shown_bytes "$work/small/output.txt")"
+    check "no fallocate, $folder: owner kept" root "$(stat -c %U "$work/small/output.txt")"
+    check "no fallocate, $folder: nothing else left" "output.txt" "$(listing "$work/small")"
+    check "no fallocate, $folder: no waiting results left" "" "$(listing "$work/tmp")"
+  done
+else
+  echo "late_write_errors: the fill in place without fallocate skipped (cannot mount a tmpfs)"
+fi
+
 if [ "$failures" -eq 0 ]; then echo "late_write_errors: passed"; else exit 1; fi

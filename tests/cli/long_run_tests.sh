@@ -21,7 +21,9 @@ make_set() {
 
 # Signals sent mid-run: the run is held in its 40th file on a FUSE mount until the signal is
 # in. It is sent to the reading thread itself, which takes it as its read returns, before it
-# reads on; a signal for the process may land on another thread a moment later.
+# reads on; a signal for the process may land on another thread a moment later. Last, SIGINT
+# while the finished output is synced: the run is let through its 40th file and held at the
+# sync instead, and still ends by the signal with the earlier output.
 interrupted() {
   if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] || [ -z "$fuse_fs" ]; then
     echo "interrupted: skipped (needs root, /dev/fuse and the FUSE passthrough to hold the run)"
@@ -30,31 +32,38 @@ interrupted() {
   make_set 75
   mkfifo "$work/gate"
   mkdir "$work/mount"
-  "$fuse_fs" --hold AB40.AQD "$work/gate" "$work/set" "$work/mount" || {
+  # The sync gate is there for the last round only: a gate that is not there holds nothing.
+  "$fuse_fs" --hold AB40.AQD "$work/gate" --hold-sync "$work/sync_gate" "$work/set" "$work/mount" || {
     check "mount the FUSE passthrough" 0 $?
     return
   }
   trap 'fusermount3 -u "$work/mount" 2>/dev/null || umount -l "$work/mount"; rm -rf "$work"' EXIT
   printf 'earlier output\r\n' >"$work/earlier"
-  local signal expected
-  for signal in INT:130 TERM:143 HUP:129; do
-    expected=${signal#*:}
-    signal=${signal%:*}
+  local row signal expected moment
+  for row in "INT 130 read" "TERM 143 read" "HUP 129 read" "INT 130 sync"; do
+    read -r signal expected moment <<<"$row"
+    [ "$moment" = sync ] && mkfifo "$work/sync_gate"
     cp "$work/earlier" "$work/set/output.txt"
     local listing
     listing=$(ls -A "$work/set")
     "$convert" --no-progress "$work/mount" >"$work/stdout" 2>"$work/stderr" &
     local pid=$!
     exec 3>"$work/gate"  # returns once the run is held
+    if [ "$moment" = sync ]; then
+      exec 3>&-
+      exec 3>"$work/sync_gate"
+    fi
     signal_thread "$pid" "SIG$signal"
     exec 3>&-
     wait "$pid"
-    check "SIG$signal: status" "$expected" "$?"
-    check "SIG$signal: stderr" "brisolt-convert: Interrupted" "$(cat "$work/stderr")"
-    check "SIG$signal: stdout" '75 ".aqd" files' "$(cat "$work/stdout")"
-    cmp -s "$work/earlier" "$work/set/output.txt" || check "SIG$signal: earlier output" same changed
-    check "SIG$signal: nothing left" "$listing" "$(ls -A "$work/set")"
+    local status=$? at="SIG$signal at the $moment"
+    check "$at: status" "$expected" "$status"
+    check "$at: stderr" "brisolt-convert: Interrupted" "$(cat "$work/stderr")"
+    check "$at: stdout" '75 ".aqd" files' "$(cat "$work/stdout")"
+    cmp -s "$work/earlier" "$work/set/output.txt" || check "$at: earlier output" same changed
+    check "$at: nothing left" "$listing" "$(ls -A "$work/set")"
   done
+  rm -f "$work/sync_gate"
 }
 
 # Filled in place (as nobody, in a folder only root may write), the output is copied over the

@@ -16,9 +16,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "conversion/show_files.h"
 #include "conversion_fixture.h"
+#include "fuse_mount.h"
 
 namespace brisolt {
 namespace {
@@ -140,28 +142,59 @@ TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
   EXPECT_EQ(end_.calls(), 1);
 }
 
-// The status text says the run was cancelled and what became of the output.
-TEST_F(ConvertJobTest, ACancelledJobKeepsTheEarlierOutputAndSaysSo) {
-  for (const bool earlier : {true, false}) {
-    if (earlier) dir_.Write("output.txt", "earlier\r\n");
-    {
-      ConvertJob job(views_, dir_.path(), end_.Callback());
+// When a cancel comes: before the run starts, or while the output is saved, held by the
+// tests' FUSE file system at the output's sync (a replacing output) or its close.
+struct CancelCase {
+  const char* what;
+  bool earlier;      // an earlier output is there
+  const char* hold;  // the file system's option that holds the run, or null
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.what; }
+
+class CancelledJobTest : public ConvertJobTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// The status text says the run was cancelled and what became of the output; a cancel taken
+// while the output is saved still leaves the earlier one, or none, and nothing beside it.
+TEST_P(CancelledJobTest, KeepsTheEarlierOutputAndSaysSo) {
+  const CancelCase& c = GetParam();
+  if (c.earlier) dir_.Write("output.txt", "earlier\r\n");
+  testing::Gate gate;
+  std::vector<std::string> options;
+  if (c.hold) options = {c.hold, gate.path()};
+  testing::FuseMount mount(dir_.path(), options);
+  if (c.hold && !mount.mounted()) GTEST_SKIP() << "needs a FUSE mount (root and /dev/fuse)";
+  const std::string& folder = c.hold ? mount.path() : dir_.path();
+  ShowFiles(views_, folder);
+  {
+    ConvertJob job(views_, folder, end_.Callback());
+    if (!c.hold) job.Cancel();
+    job.Start();
+    if (c.hold) {
+      gate.WaitUntilHeld();
       job.Cancel();
-      job.Start();
-      job.Wait();
-      ASSERT_TRUE(job.failure().has_value());
-      EXPECT_STREQ(job.failure()->what(), "Conversion cancelled");
-      EXPECT_TRUE(job.cancelled());
-      EXPECT_EQ(views_.statusText,
-                earlier ? "Cancelled, old output kept" : "Cancelled, no output written");
+      gate.Release();
     }
-    EXPECT_EQ(dir_.Listing(), earlier ? "ab01.aqd output.txt zz01.aqd" : "ab01.aqd zz01.aqd");
-    if (earlier) {
-      EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
-    }
-    std::remove((dir_.path() + "/output.txt").c_str());
+    job.Wait();
+    ASSERT_TRUE(job.failure().has_value());
+    EXPECT_STREQ(job.failure()->what(), "Conversion cancelled");
+    EXPECT_TRUE(job.cancelled());
+    EXPECT_EQ(views_.statusText,
+              c.earlier ? "Cancelled, old output kept" : "Cancelled, no output written");
+  }
+  EXPECT_EQ(dir_.Listing(), c.earlier ? "ab01.aqd output.txt zz01.aqd" : "ab01.aqd zz01.aqd");
+  if (c.earlier) {
+    EXPECT_EQ(dir_.Read("output.txt"), "earlier\r\n");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CancelledJobTest,
+    ::testing::Values(CancelCase{"before the start, earlier output", true, nullptr},
+                      CancelCase{"before the start, no output yet", false, nullptr},
+                      CancelCase{"at the sync of a replacing output", true, "--hold-sync"},
+                      CancelCase{"at the close of a replacing output", true, "--hold-close"},
+                      CancelCase{"at the close of a new output", false, "--hold-close"}));
 
 // A run that fails before it first looks at the cancel asked for is a failure, not a cancel.
 TEST_F(ConvertJobTest, AFailureIsNotTakenForACancel) {

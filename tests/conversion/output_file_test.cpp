@@ -1,4 +1,5 @@
 // How the run's output file is put in place, and what a failure leaves behind.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -37,14 +39,6 @@ TEST_F(OutputFileTest, ANewFileGetsTheUsualPermissionsUnderTheUmask) {
   ListAndConvert();
   ::umask(previous);
   EXPECT_EQ(ModeOf("output.txt"), 0640u);
-  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
-}
-
-TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
-  dir_.Write("output.txt", "old");
-  ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0604), 0);
-  ListAndConvert();
-  EXPECT_EQ(ModeOf("output.txt"), 0604u);
   EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
 }
 
@@ -190,19 +184,92 @@ TEST_F(OutputFileTest, AFailureJustBeforeTheOutputIsInPlaceLeavesTheEarlierOne) 
   }
 }
 
-TEST_F(OutputFileTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMay) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
-  dir_.Write("output.txt", "old");
-  ASSERT_EQ(::chown(dir_.PathOf("output.txt").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chmod(dir_.PathOf("output.txt").c_str(), 0640), 0);
-  ListAndConvert();
-  struct stat info {};
-  ASSERT_EQ(::stat(dir_.PathOf("output.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 65534u);
-  EXPECT_EQ(info.st_gid, 65534u);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
+// Whose the earlier output is, its mode, who replaces it, and what the new output then is.
+constexpr uid_t kTheRunsOwn = static_cast<uid_t>(-1);  // the user or group of the run
+constexpr uid_t kOtherUser = 4242;
+struct ReplacedModeCase {
+  const char* what;
+  unsigned mode;
+  uid_t owner;
+  gid_t group;
+  bool byOtherUser;  // replaced by kOtherUser, who may not give a file away
+  unsigned keptMode;
+  uid_t keptOwner;
+  gid_t keptGroup;
+  bool results;  // whether the run writes any
+};
+
+void PrintTo(const ReplacedModeCase& c, std::ostream* out) { *out << c.what; }
+
+std::string Octal(unsigned mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0%o", mode);
+  return text;
 }
+
+class ReplacedModeTest : public OutputFileTest,
+                         public ::testing::WithParamInterface<ReplacedModeCase> {};
+
+// The mode is given in full, with its set-ID and sticky bits, where the owner and group stay
+// too; a set-ID bit never goes to an owner or group other than the earlier output's.
+TEST_P(ReplacedModeTest, AReplacedFileKeepsItsModeOwnerAndGroupWhereTheProcessMay) {
+  const ReplacedModeCase& c = GetParam();
+  const bool needsRoot = c.owner != kTheRunsOwn || (c.mode & 07000) != 0 || c.byOtherUser;
+  if (needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  if (!c.results) dir_.Write("ab01.aqd", "\"zz\",fails the check\r\n");
+  const std::string output = dir_.PathOf("output.txt");
+  dir_.Write("output.txt", "old");
+  const uid_t owner = c.owner == kTheRunsOwn ? ::geteuid() : c.owner;
+  const gid_t group = c.group == kTheRunsOwn ? ::getegid() : c.group;
+  ASSERT_EQ(::chown(output.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(output.c_str(), c.mode), 0);
+  if (c.byOtherUser) {
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+    EXPECT_EXIT(
+        {
+          if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
+              ::setuid(kOtherUser) != 0) {
+            std::_Exit(2);
+          }
+          ListAndConvert();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  } else {
+    ListAndConvert();
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(output.c_str(), &info), 0);
+  EXPECT_EQ(Octal(info.st_mode & 07777), Octal(c.keptMode));
+  EXPECT_EQ(info.st_uid, c.keptOwner == kTheRunsOwn ? ::geteuid() : c.keptOwner);
+  EXPECT_EQ(info.st_gid, c.keptGroup == kTheRunsOwn ? ::getegid() : c.keptGroup);
+  EXPECT_EQ(dir_.Read("output.txt"), c.results ? kResult + kResult : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ReplacedModeTest,
+    ::testing::Values(
+        ReplacedModeCase{"own, 0604", 0604, kTheRunsOwn, kTheRunsOwn, false, 0604, kTheRunsOwn,
+                         kTheRunsOwn, true},
+        ReplacedModeCase{"own, set-group-ID", 02755, kTheRunsOwn, kTheRunsOwn, false, 02755,
+                         kTheRunsOwn, kTheRunsOwn, true},
+        ReplacedModeCase{"own, sticky", 01644, kTheRunsOwn, kTheRunsOwn, false, 01644,
+                         kTheRunsOwn, kTheRunsOwn, true},
+        ReplacedModeCase{"own, set-user-ID", 04755, kTheRunsOwn, kTheRunsOwn, false, 04755,
+                         kTheRunsOwn, kTheRunsOwn, true},
+        // The owner and group are given back before the mode: changing them clears the
+        // set-ID bits.
+        ReplacedModeCase{"nobody's, 0640", 0640, 65534, 65534, false, 0640, 65534, 65534, true},
+        ReplacedModeCase{"nobody's, every bit", 07755, 65534, 65534, false, 07755, 65534, 65534,
+                         true},
+        ReplacedModeCase{"nobody's in root's group, set-user-ID", 04755, 65534, 0, false, 04755,
+                         65534, 0, true},
+        // Another user makes the new file their own: its set-ID bits would lend that user's
+        // rights, also where no write of results clears them.
+        ReplacedModeCase{"nobody's, every bit, by another user", 07755, 65534, 65534, true,
+                         01755, kOtherUser, kOtherUser, true},
+        ReplacedModeCase{"nobody's, every bit, by another user, no results", 07755, 65534,
+                         65534, true, 01755, kOtherUser, kOtherUser, false}));
 
 TEST_F(OutputFileTest, APipeThatNoOneReadsIsReportedAtOnce) {
   ASSERT_EQ(::mkfifo(dir_.PathOf("out.fifo").c_str(), 0644), 0);

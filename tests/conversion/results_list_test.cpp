@@ -144,21 +144,66 @@ TEST_F(ReadBackTest, AFileCutOrChangedAfterwardsGivesMissingLines) {
   EXPECT_EQ(results_.Line(1999), "");
 }
 
-// Rewritten in place at the same length, a line's bytes all there but its line end gone:
-// it reads as empty, and so do the other lines of its stretch (the 64 lines from a kept
-// start, which are found by their line ends); the lines of other stretches read as before.
-TEST_F(ReadBackTest, ALineWhoseLineEndIsOverwrittenReadsAsEmpty) {
+// Someone else rewrites the file in place at the same length: a few bytes at the first
+// place where find is, from offset on in it.
+struct RewriteCase {
+  const char* what;
+  const char* find;
+  std::size_t offset;
+  const char* with;
+  std::size_t firstEmpty;  // the lines that then read as empty
+  std::size_t lastEmpty;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.what; }
+
+class RewrittenTest : public ReadBackTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+// A line end that is no longer where the lines put it empties its stretch (the 64 lines from a
+// kept start, found by their line ends), or a long line, whose line end is read with it; every
+// other line reads as before, one at a time and in a range.
+TEST_P(RewrittenTest, LinesWhoseLineEndsMovedReadAsEmpty) {
+  const RewriteCase& c = GetParam();
   std::string text;
   for (const auto& line : lines_) text += line + "\r\n";
-  text.replace(text.find("line 5\r\n") + 6, 2, "--");
+  const std::size_t at = text.find(c.find);
+  ASSERT_NE(at, std::string::npos);
+  const std::string with = c.with;
+  ASSERT_NE(text.substr(at + c.offset, with.size()), with);
+  text.replace(at + c.offset, with.size(), with);
   dir_.Write("out.txt", text);
-  EXPECT_EQ(results_.Line(5), "");
-  EXPECT_EQ(results_.Line(4), "");
-  EXPECT_EQ(results_.Line(6), "");
-  EXPECT_EQ(results_.Line(63), "");
-  EXPECT_EQ(results_.Line(64), lines_[64]);
-  EXPECT_EQ(results_.Line(1999), lines_[1999]);
+  const auto expected = [&](std::size_t i) {
+    return i >= c.firstEmpty && i <= c.lastEmpty ? std::string() : lines_[i];
+  };
+  // Told by size: a long line would fill the screen.
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    ASSERT_TRUE(results_.Line(i) == expected(i))
+        << "line " << i << ": " << results_.Line(i).size() << " bytes, not " << expected(i).size();
+  }
+  std::size_t next = 0;
+  results_.ForEach(0, lines_.size() - 1, [&](std::string_view line) {
+    EXPECT_TRUE(line == expected(next))
+        << "line " << next << ": " << line.size() << " bytes, not " << expected(next).size();
+    return ++next < lines_.size();
+  });
+  EXPECT_EQ(next, lines_.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SameLength, RewrittenTest,
+    ::testing::Values(
+        RewriteCase{"a line end overwritten", "line 5\r\n", 6, "--", 0, 63},
+        RewriteCase{"a line end's CR overwritten", "line 5\r\n", 6, "-", 0, 63},
+        RewriteCase{"a line end's LF overwritten", "line 5\r\n", 7, "-", 0, 63},
+        RewriteCase{"a line end added", "line 5\r\n", 2, "\r\n", 0, 63},
+        RewriteCase{"a stretch's last line end moved back", "line 63\r\n", 4, "\r\n 63", 0, 63},
+        RewriteCase{"a stretch's last line end moved on", "line 63\r\nline 64", 7, "li\r\n", 0,
+                    127},
+        RewriteCase{"a long line's line end overwritten", "w\r\nline 1951", 1, "--", 1950, 1950},
+        RewriteCase{"a long line's CR overwritten", "w\r\nline 1951", 1, "-", 1950, 1950},
+        RewriteCase{"a long line's LF overwritten", "w\r\nline 1951", 2, "-", 1950, 1950},
+        RewriteCase{"a long line's line end moved back", "ww\r\nline 1951", 0, "\r\nw", 1950,
+                    1950}));
 
 // Lines of a kilobyte and more, which are kept apart, at the edges of the stretches of 64 and
 // one after another: every line and every range's size come back as written.

@@ -3,16 +3,21 @@
 // system reports a late write error: every close (flush) of a descriptor that wrote through
 // the mount gives ENOSPC, after the bytes reached the folder. With --sync-error-once the
 // first sync of the mount fails with EIO and later ones pass, as a disk's write-back error is
-// reported once. With --count-syncs FILE (an absolute path: the mounted file system runs from
-// the root folder), FILE holds the number of syncs answered so far, so
-// that a test can tell which syncs a run asked for. With --hold NAME GATE (GATE a FIFO, by
-// its absolute path), the first read of each opening of the file NAME in the mount's top folder
-// waits until a writer has opened GATE and closed it again: the writer's open returns once a
-// reader is held there, so that a test acts on a run at a moment it knows, however slow the
-// machine.
+// reported once. With --no-fallocate it reserves no room (fallocate gives EOPNOTSUPP, as a
+// network file system does), so that room is had only by writing. With --count-syncs FILE (an
+// absolute path: the mounted file system runs from the root folder), FILE holds the number of
+// syncs answered so far, so that a test can tell which syncs a run asked for.
+// The holds let a test act on a run at a moment it knows, however slow the machine: with
+// --hold NAME GATE the first read of each opening of the file NAME in the mount's top folder
+// waits at GATE; with --hold-sync GATE the first full sync (fsync, not the fdatasync of data
+// alone) of each opening; with --hold-close GATE the first close (flush) of each opening that
+// has written. GATE is a FIFO, by its absolute path: a held call waits until a writer has
+// opened it and closed it again, and the writer's open returns once a call is held there. A
+// gate that is not there holds nothing, so that a test makes it only for the run it holds.
 // Run it on several threads (without -s) so that the rest of the mount answers meanwhile.
-//   passthrough_fs [--late-close-error] [--sync-error-once] [--count-syncs FILE]
-//                  [--hold NAME GATE] FOLDER MOUNTPOINT [FUSE OPTIONS]
+//   passthrough_fs [--late-close-error] [--sync-error-once] [--no-fallocate]
+//                  [--count-syncs FILE] [--hold NAME GATE] [--hold-sync GATE]
+//                  [--hold-close GATE] FOLDER MOUNTPOINT [FUSE OPTIONS]
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -32,12 +37,17 @@
 static char folder[PATH_MAX];
 static bool lateCloseError = false;
 static bool syncErrorOnce = false;
+static bool noFallocate = false;
 static char syncCountFile[PATH_MAX];
 static unsigned long syncsAnswered = 0;
 static char holdName[PATH_MAX];
 static char holdGate[PATH_MAX];
-// Whether the first read through that descriptor is still to be held.
+static char syncGate[PATH_MAX];
+static char closeGate[PATH_MAX];
+// Whether the first read, full sync or close through that descriptor is still to be held.
 static std::atomic<bool> toHold[65536];
+static std::atomic<bool> syncToHold[65536];
+static std::atomic<bool> closeToHold[65536];
 // Whether the descriptor of that number has written; a descriptor is one open of the mount.
 static unsigned char wrote[65536];
 
@@ -161,6 +171,8 @@ static int Keep(int fd, struct fuse_file_info* file) {
     return -EMFILE;
   }
   wrote[fd] = 0;
+  syncToHold[fd] = syncGate[0] != '\0';
+  closeToHold[fd] = closeGate[0] != '\0';
   file->fh = (uint64_t)fd;
   return 0;
 }
@@ -179,20 +191,19 @@ static int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
   return GiveToCaller(real);
 }
 
-static void WaitAtGate(uint64_t fd) {
-  if (!toHold[fd].exchange(false)) return;
-  const int gate = open(holdGate, O_RDONLY);  // until the test opens it for writing
-  if (gate < 0) return;
+static void WaitAtGate(const char* gate) {
+  const int reader = open(gate, O_RDONLY);  // until the test opens it for writing
+  if (reader < 0) return;
   char byte;
-  while (read(gate, &byte, 1) > 0) {
+  while (read(reader, &byte, 1) > 0) {
   }
-  close(gate);
+  close(reader);
 }
 
 static int Read(const char* path, char* buffer, size_t size, off_t offset,
                 struct fuse_file_info* file) {
   (void)path;
-  WaitAtGate(file->fh);
+  if (toHold[file->fh].exchange(false)) WaitAtGate(holdGate);
   return Result(pread((int)file->fh, buffer, size, offset));
 }
 
@@ -212,6 +223,7 @@ static int StatFs(const char* path, struct statvfs* info) {
 
 static int Flush(const char* path, struct fuse_file_info* file) {
   (void)path;
+  if (wrote[file->fh] && closeToHold[file->fh].exchange(false)) WaitAtGate(closeGate);
   return lateCloseError && wrote[file->fh] ? -ENOSPC : 0;
 }
 
@@ -234,6 +246,7 @@ static void CountSync() {
 
 static int Sync(const char* path, int dataOnly, struct fuse_file_info* file) {
   (void)path;
+  if (!dataOnly && syncToHold[file->fh].exchange(false)) WaitAtGate(syncGate);
   CountSync();
   if (syncErrorOnce) {
     syncErrorOnce = false;
@@ -245,6 +258,7 @@ static int Sync(const char* path, int dataOnly, struct fuse_file_info* file) {
 static int Allocate(const char* path, int mode, off_t offset, off_t length,
                     struct fuse_file_info* file) {
   (void)path;
+  if (noFallocate) return -EOPNOTSUPP;
   return Result(fallocate((int)file->fh, mode, offset, length));
 }
 
@@ -282,6 +296,8 @@ int main(int argc, char* argv[]) {
       lateCloseError = true;
     } else if (argc > 1 && strcmp(argv[1], "--sync-error-once") == 0) {
       syncErrorOnce = true;
+    } else if (argc > 1 && strcmp(argv[1], "--no-fallocate") == 0) {
+      noFallocate = true;
     } else if (argc > 2 && strcmp(argv[1], "--count-syncs") == 0) {
       snprintf(syncCountFile, sizeof syncCountFile, "%s", argv[2]);
       argv[2] = argv[0];
@@ -295,6 +311,14 @@ int main(int argc, char* argv[]) {
       argc -= 3;
       argv += 3;
       continue;
+    } else if (argc > 2 && (strcmp(argv[1], "--hold-sync") == 0 ||
+                            strcmp(argv[1], "--hold-close") == 0)) {
+      char* gate = strcmp(argv[1], "--hold-sync") == 0 ? syncGate : closeGate;
+      snprintf(gate, PATH_MAX, "%s", argv[2]);
+      argv[2] = argv[0];
+      argc -= 2;
+      argv += 2;
+      continue;
     } else {
       break;
     }
@@ -304,7 +328,9 @@ int main(int argc, char* argv[]) {
   }
   if (argc < 3 || realpath(argv[1], folder) == nullptr) {
     fprintf(stderr, "usage: passthrough_fs [--late-close-error] [--sync-error-once] "
-                    "[--count-syncs FILE] [--hold NAME GATE] FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+                    "[--no-fallocate] [--count-syncs FILE] [--hold NAME GATE] "
+                    "[--hold-sync GATE] [--hold-close GATE] FOLDER MOUNTPOINT "
+                    "[FUSE OPTIONS]\n");
     return 2;
   }
   umask(0);  // the modes asked for are the caller's, already under its umask

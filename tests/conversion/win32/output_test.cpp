@@ -91,14 +91,42 @@ TEST_F(OutputTest, AFailedRunLeavesNothingAndTheOldOutput) {
   EXPECT_EQ(dir_.Listing(), "AB01.aqd output.txt");
 }
 
-TEST_F(OutputTest, KeepsTheAttributes) {
-  ASSERT_TRUE(
-      ::SetFileAttributesW(OutputPath().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+struct AttributesCase {
+  const char* what;
+  DWORD set;   // on the earlier output
+  DWORD kept;  // of those, on the output that replaces it
+};
+
+void PrintTo(const AttributesCase& c, std::ostream* out) { *out << c.what; }
+
+class AttributesTest : public OutputTest, public ::testing::WithParamInterface<AttributesCase> {};
+
+// A replaced output keeps what says how it is shown and stored, each bit on its own, and
+// nothing that says how the system treats its data.
+TEST_P(AttributesTest, AReplacedOutputKeepsItsAttributes) {
+  const AttributesCase& c = GetParam();
+  ASSERT_TRUE(::SetFileAttributesW(OutputPath().c_str(), c.set));
+  if ((::GetFileAttributesW(OutputPath().c_str()) & c.set) != c.set) {
+    GTEST_SKIP() << "this system does not store it (wine keeps hidden, system and archive)";
+  }
   ListAndConvert();
   EXPECT_EQ(dir_.Read("output.txt"), kResultAb);
-  const DWORD attributes = ::GetFileAttributesW(OutputPath().c_str());
-  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << attributes;
+  EXPECT_EQ(::GetFileAttributesW(OutputPath().c_str()) & c.set, c.kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kept, AttributesTest,
+    ::testing::Values(
+        AttributesCase{"hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+        AttributesCase{"system", FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_SYSTEM},
+        AttributesCase{"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+        AttributesCase{"hidden and archive", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE,
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+        AttributesCase{"not content indexed", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+        AttributesCase{"temporary", FILE_ATTRIBUTE_TEMPORARY, 0},
+        AttributesCase{"offline", FILE_ATTRIBUTE_OFFLINE, 0}));
 
 std::string AccessListOf(const std::wstring& path) {
   PSECURITY_DESCRIPTOR security = nullptr;
