@@ -52,7 +52,7 @@ Descriptor OutputFile::OpenForReadingBack() const {
 
 void OutputFile::WriteOutBuffered() {
   if (!writer_) return;
-  if (!failure_) Flush();
+  if (!failure_) WriteLast();
   if (const OsError error = writer_->Finish()) FailWrite(error);
 }
 
@@ -61,9 +61,16 @@ void OutputFile::Flush() {
   buffer_.reserve(kBufferSize);
 }
 
+// The caller waits for the last block anyway, so it is written here: an output that fits in
+// the buffer starts no thread.
+void OutputFile::WriteLast() {
+  if (const OsError error = writer_->WriteNow(buffer_)) FailWrite(error);
+  buffer_.clear();
+}
+
 void OutputFile::Finish() {
   if (!writer_) return;
-  if (!failure_) Flush();
+  if (!failure_) WriteLast();
   if (const OsError error = writer_->Finish()) FailWrite(error);
   writer_.reset();
   ThrowIfFailed();
