@@ -17,7 +17,8 @@ OutputFile::OutputFile(const std::string& path, std::string name, OutputWaits wa
 OutputFile::OutputFile(const Folder& folder, const std::string& path, std::string name,
                        OutputWaits waits)
     : name_(std::move(name)), way_(OpenOutputWay(folder, path, name_, waits)) {
-  buffer_.reserve(kBufferSize);
+  // No block reserved yet: the buffer grows to one with the first output, and a small output
+  // takes only its size.
   writer_ = std::make_unique<BackgroundWriter>(*way_, std::move(waits.stop));
 }
 
