@@ -16,6 +16,7 @@
 #include "cli/process.h"
 #include "cli/progress_line.h"
 #include "cli/standard_output.h"
+#include "cli/system_words.h"
 #include "cli/terminal.h"
 #include "conversion/convert.h"
 #include "conversion/counted_lines.h"
@@ -50,13 +51,7 @@ constexpr char kUsage[] =
     "a line) and the status. A name holding control bytes (a newline, ESC), bytes\n"
     "that are not UTF-8 or bidirectional overrides is printed, there and in error\n"
     "messages, quoted for the shell as GNU ls does it: 'QQ'$'\\n''ZZ99.AQD'; other\n"
-    "names in messages stand in double quotes.\n"
-    "Exit status: 0 when every file passed the check, 1 when some failed it (the\n"
-    "output is still written), 2 when the command failed; then an earlier output is\n"
-    "left as it was. Stopped by SIGHUP, SIGINT or SIGTERM, it ends by that signal\n"
-    "(the shell shows 129, 130 or 143) and an earlier output is left as it was.\n"
-    "With -o -, a reader of standard output that leaves ends it quietly, as SIGPIPE\n"
-    "ends a filter (the shell shows 141).\n";
+    "names in messages stand in double quotes.\n";
 
 // Where the report goes, and how its messages name the output.
 struct Report {
@@ -112,6 +107,7 @@ std::string OutputShownName(const brisolt::CommandLine& line) {
 // A relative -o is taken from the current directory, as shell tools take their file names.
 std::string OutputPath(const brisolt::CommandLine& line) {
   if (!line.outputGiven || line.outputName.empty()) return line.outputName;  // in DIRECTORY
+  brisolt::CheckOutputName(line.outputName);
   if (brisolt::IsAbsolutePath(line.outputName)) return line.outputName;
   try {
     // As UTF-8: Windows would give the folder in the C library's code page otherwise.
@@ -223,7 +219,7 @@ int main(int argc, char** argv) {
   Report report;
   brisolt::CommandLine line;
   try {
-    line = brisolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    line = brisolt::ParseCommandLine(brisolt::ProgramArguments(argc, argv));
   } catch (const brisolt::ConversionError& error) {
     return Fail(Shown(report, error) + "\nTry 'brisolt-convert --help' for more information.");
   }
@@ -234,6 +230,7 @@ int main(int argc, char** argv) {
     switch (line.action) {
       case brisolt::CommandLine::Action::ShowHelp:
         std::fputs(kUsage, stdout);
+        std::fputs(brisolt::kEndingHelp, stdout);
         break;
       case brisolt::CommandLine::Action::ShowVersion:
         std::printf("brisolt-convert %s\n", brisolt::version::kVersionText);

@@ -23,7 +23,7 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${BRISOLT
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brisolt)
 set(CPACK_PACKAGE_VENDOR Velnox)
-set(CPACK_PACKAGE_CONTACT "Velnox <brisolt@example.org>")
+set(CPACK_PACKAGE_CONTACT "Velnox <info@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${BRISOLT_DEBIAN_VERSION})
@@ -32,6 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows are designed in MS Sans Serif, Tahoma and Arial; Liberation Sans and Arimo have
+# Arial's metrics, and the designed boxes fit their text in them. Natively on Wayland the
+# window needs Qt's Wayland platform; elsewhere it goes through the X server.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation | fonts-croscore")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "converter of .aqd data files into one text file
 Brisolt lists the .aqd data files of a folder, checks each file's first
 record against the file's name and reshapes the record lines of the files

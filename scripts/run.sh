@@ -7,6 +7,8 @@ source "$root/scripts/packages.sh"
 bash "$root/scripts/install-deps.sh" "${build_packages[@]}"
 bash "$root/scripts/build.sh"
 
+# The sample whose first record does not fit its name, on purpose.
+expected_failure=XY03.AQD
 if [ $# -gt 0 ]; then
   work=$(cd "$1" && pwd)
 else
@@ -21,6 +23,14 @@ fi
 
 echo "No display: running brisolt-convert in $work"
 status=0
-"$root/build/brisolt-convert" "$work" || status=$?
+report=$("$root/build/brisolt-convert" "$work") || status=$?
+printf '%s\n' "$report"
 [ -f "$work/output.txt" ] && echo "The output went to $work/output.txt"
+# One sample fails its first-record check on purpose: on the scratch copy, that alone is no
+# failure of the set-up.
+failed=$(sed -n '2,$p' <<<"$report" | sed '$d')
+if [ -z "${1:-}" ] && [ "$status" -eq 1 ] && [ "$failed" = "$expected_failure" ]; then
+  echo "$expected_failure failed its first-record check, as expected for the samples"
+  exit 0
+fi
 exit "$status"

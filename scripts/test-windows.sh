@@ -2,7 +2,8 @@
 # Builds the Windows programs (scripts/build-windows.sh) and runs their tests under wine: the
 # library's tests and brisolt-convert.exe end to end (ctest in build-windows/), its outputs
 # against the Linux build's on random folders, the zip and the MSI installed, run and
-# removed again, and the window brisolt.exe driven from the keyboard on a display of its own.
+# removed again, the MSI's upgrades through three releases, signing, and the window brisolt.exe
+# driven from the keyboard on displays of its own.
 # Needs the Linux build/ for the comparisons (made if missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,13 +22,35 @@ wineserver -w
 wineserver -p 2>/dev/null || true  # or one is running already
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k || true' EXIT
+mkdir -p "$build/screenshots"
 
 (cd "$build" && ctest -j2 --output-on-failure)
 bash "$root/tests/cli/win32/same_output_test.sh" "$root/build/brisolt-convert" \
   "$build/brisolt-convert.exe" "$root/examples" 200
 name=$(cat "$build/packaging/package-name")
-bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples"
+bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" "$build/$name.msi" "$root/examples" \
+  "$build/tests/ui/win32/shell_verb.exe"
+# Upgrades through releases that differ as real ones do, built from these sources.
+msis=()
+for release in "1.05 beta" "1.05" "1.06"; do
+  release_build=$build/releases/${release// /-}
+  BRISOLT_RELEASE=$release BRISOLT_WINDOWS_BUILD_DIR=$release_build \
+    bash "$root/scripts/package-windows.sh" >/dev/null
+  msis+=("$release_build/$(cat "$release_build/packaging/package-name").msi")
+done
+bash "$root/tests/cli/win32/upgrade_test.sh" "${msis[@]}" "$build/tests/ui/win32/window_texts.exe" \
+  "$build/tests/ui/win32/end_session.exe"
+bash "$root/tests/cli/win32/signing_test.sh" "$root/scripts/package-windows.sh" "$build"
 bash "$root/tests/ui/win32/window_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/window_texts.exe" "$root/build/brisolt-convert" "$root/examples"
+bash "$root/tests/ui/win32/first_use_test.sh" "$build/brisolt.exe" \
+  "$build/tests/ui/win32/window_texts.exe" "$build/tests/ui/win32/clipboard_read.exe" \
+  "$root/examples" "$build/screenshots/windows"
 for dpi in 96 144 192; do bash "$root/tests/ui/win32/accessible_test.sh" "$build/brisolt.exe" \
   "$build/tests/ui/win32/accessible_names.exe" "$root/examples" "$dpi"; done
+# Show results near the screen's right edge: as designed at 96 DPI, and at 192 DPI on a screen
+# narrower than the widened window.
+bash "$root/tests/ui/win32/screen_fit_test.sh" "$build/brisolt.exe" "$root/examples" 96 \
+  1024x768x24
+bash "$root/tests/ui/win32/screen_fit_test.sh" "$build/brisolt.exe" "$root/examples" 192 \
+  1280x1024x24 "$build/screenshots/windows-wide-192dpi-1280.png"

@@ -3,9 +3,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include "ui/normal_state.h"
+
 namespace brisolt {
 
 void SetClientSize(QMainWindow& window, QSize client) {
+  if (DeferWhileHeld(window, [&window, client] { SetClientSize(window, client); })) return;
   int menuHeight = 0;
   if (QWidget* menu = window.menuWidget()) {
     menuHeight = menu->heightForWidth(client.width());

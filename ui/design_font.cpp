@@ -7,10 +7,10 @@ namespace {
 
 void AddSubstitutesOnce() {
   static const bool added = [] {
-    // Narrow faces first: the controls are sized for the designed fonts' widths.
-    const QStringList substitutes = {QStringLiteral("Nimbus Sans"),
-                                     QStringLiteral("Liberation Sans"),
-                                     QStringLiteral("DejaVu Sans")};
+    // Arial's metrics first (Liberation Sans, Arimo): the controls are sized for the designed
+    // fonts, whose widths at these sizes are Arial's; the package depends on one of the two.
+    const QStringList substitutes = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
     for (const char* family : {"MS Sans Serif", "Tahoma", "Arial"}) {
       QFont::insertSubstitutions(QString::fromLatin1(family), substitutes);
     }

@@ -1,6 +1,7 @@
 // brisolt: the window program. Converts the ".aqd" files of a folder: DIRECTORY, or the
 // working directory.
 #include <signal.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -23,11 +24,13 @@ int main(int argc, char** argv) {
     }
     return *options.endWith;
   }
+  const bool platformChosen = brisolt::ChooseWindowPlatform();
   if (const auto problem = brisolt::DisplayProblem()) {
     std::fprintf(stderr, "brisolt: %s\n", problem->c_str());
     return 2;
   }
   QApplication application(argc, argv);
+  if (platformChosen) ::unsetenv("QT_QPA_PLATFORM");  // programs it starts choose their own
   brisolt::DesktopShell shell;
   brisolt::MessageErrorBox errorBox;
   const auto form = brisolt::StartBrisolt(shell, errorBox, !options.directory.empty());

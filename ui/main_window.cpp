@@ -40,6 +40,7 @@
 #include "ui/end_by_signal.h"
 #include "ui/error_box.h"
 #include "ui/error_list_reasons.h"
+#include "ui/file_list_box.h"
 #include "ui/folder_chooser.h"
 #include "ui/input_hold.h"
 #include "ui/keyboard.h"
@@ -114,13 +115,14 @@ TForm1::TForm1(Shell& shell, ErrorBox& errorBox, QWidget* parent)
       errorBox_(errorBox),
       desktopChooser_(std::make_unique<DesktopFolderChooser>()),
       folderChooser_(desktopChooser_.get()),
-      listedDirectory_(WorkingDirectory()) {
+      listedDirectory_(WorkingDirectory()),
+      placedByCompositor_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
   CreateControls();
   CreateFolderAndOutputActions();
   ConnectCommands();
   PlaceWindow();
   ShowFolder();
-  FormCreate();
+  if (!placedByCompositor_) FormCreate();
   NameControls();
   SetUpKeyboard();
 }
@@ -163,7 +165,8 @@ void TForm1::CreateControls() {
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(123, 69);
   Label1->adjustSize();
-  ListBox1 = Place(new QListWidget(client), "ListBox1", 8, 72, 105, 201);
+  ListBox1 = Place(new FileListBox(QString::fromUtf8(product::kEmptyListHint), client), "ListBox1",
+                   8, 72, 105, 201);
   ListBox1->setItemDelegate(new FixedRowHeight(13, ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -231,8 +234,14 @@ void TForm1::ConnectCommands() {
   connect(this, &TForm1::convertEnded, this, &TForm1::FinishConvert, Qt::QueuedConnection);
 }
 
-// Centred for the design size; the narrow layout then keeps the left edge.
+// Centred for the design size; the narrow layout then keeps the left edge. A Wayland
+// compositor places a window itself, where the size it is first shown at fits and never
+// says where: there it is shown at the design size and narrowed at its first activation.
 void TForm1::PlaceWindow() {
+  if (placedByCompositor_) {
+    SetClientSize(*this, kWideClient);
+    return;
+  }
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() -
@@ -242,7 +251,20 @@ void TForm1::PlaceWindow() {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (placedByCompositor_ && !placed_) return;
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormCreate();
+}
+
+// The first frame has gone to the compositor, which has placed the window for the design
+// size: from now on the layout rule runs, at once if the window is already active.
+void TForm1::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (!placedByCompositor_ || placed_) return;
+  QTimer::singleShot(0, this, [this] {
+    if (placed_) return;
+    placed_ = true;
+    if (isActiveWindow()) FormCreate();
+  });
 }
 
 // Widened to the right, the window stays wholly on its screen; narrowed, it goes back.
@@ -252,17 +274,23 @@ void TForm1::FormCreate() {
   Memo2->setVisible(showResults);
   Image1->setVisible(showResults);
   SetClientSize(*this, showResults ? kWideClient : kNarrowClient);
+  if (placedByCompositor_) return;
   if (changes && showResults) screenFit_.Widened(*this);
   if (changes && !showResults) screenFit_.Narrowed(*this);
 }
 
+// A failed listing offers the folder chooser beside OK; the chooser opens once the box has
+// closed.
 void TForm1::Button3Click() {
   if (job_) return;
-  RunCommand([this] {
-    listedDirectory_ = WorkingDirectory();
-    ShowFiles(views_, listedDirectory_);
-  });
+  const bool choose = RunCommand(
+      [this] {
+        listedDirectory_ = WorkingDirectory();
+        ShowFiles(views_, listedDirectory_);
+      },
+      chooseFolderAction->text());
   ShowFolder();
+  if (choose) QTimer::singleShot(0, this, &TForm1::ChooseFolder);
 }
 
 void TForm1::Button1Click() {
@@ -301,6 +329,8 @@ void TForm1::OpenFolder(const QByteArray& path) {
   }
   if (!SameFolder(".", listedDirectory_)) StartFresh();
   Button3Click();
+  // On to Convert, as when a folder is given at start.
+  if (views_.conversionEnabled) Button1->setFocus(Qt::OtherFocusReason);
 }
 
 // Another folder's listing owes nothing to the last one: no results, errors, status or
@@ -481,9 +511,10 @@ void TForm1::FinishConvert() {
   if (failure && !job->cancelled()) errorBox_.Show(this, *failure);
 }
 
-// A failure ends the command where it arose; what it changed before stays and is shown.
+// A failure ends the command where it arose; what it changed before stays and is shown, with
+// choice beside OK where one is given. Returns whether the user took it.
 template <class Command>
-void TForm1::RunCommand(Command command) {
+bool TForm1::RunCommand(Command command, const QString& choice) {
   std::optional<std::string> failure;
   try {
     command();
@@ -493,7 +524,12 @@ void TForm1::RunCommand(Command command) {
     failure = "Unknown error";
   }
   ShowViews();
-  if (failure) errorBox_.Show(this, *failure);
+  if (!failure) return false;
+  if (choice.isEmpty()) {
+    errorBox_.Show(this, *failure);
+    return false;
+  }
+  return errorBox_.ShowWithChoice(this, *failure, choice);
 }
 
 // The folder the window works in: Show files lists the working directory, the file list

@@ -96,6 +96,7 @@ class TForm1 : public QMainWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,7 +110,7 @@ class TForm1 : public QMainWindow {
   void SetUpKeyboard();
 
   template <class Command>
-  void RunCommand(Command command);
+  bool RunCommand(Command command, const QString& choice = {});
   void ShowViews();
   void ShowFolder();
   void StartFresh();
@@ -126,6 +127,8 @@ class TForm1 : public QMainWindow {
   ResultsModel* resultsModel_;
   ErrorListReasons* errorReasons_;
   std::string listedDirectory_;  // where the file list was made; Convert runs there
+  const bool placedByCompositor_;  // Wayland: no position is set or reported
+  bool placed_ = false;            // there: the first frame has been shown
   QByteArray output_;            // the output of the last successful Convert, as bytes
 
   std::unique_ptr<ConvertJob> job_;  // works on views_, which nothing else reads meanwhile

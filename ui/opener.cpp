@@ -4,7 +4,8 @@
 
 namespace brisolt {
 
-void OpenWithDesktop(const QUrl& file, std::function<void()> failed) {
+void OpenWithDesktop(const QUrl& file, std::function<void()> failed,
+                     std::function<void()> answered) {
   // Without a parent, so that closing the window does not end a program still opening the
   // file; xdg-open waits for the program where the desktop has no launcher of its own.
   auto* opener = new QProcess;
@@ -14,15 +15,17 @@ void OpenWithDesktop(const QUrl& file, std::function<void()> failed) {
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   opener->setStandardInputFile(QProcess::nullDevice());
   QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, failed](int status, QProcess::ExitStatus how) {
+                   [opener, failed, answered](int status, QProcess::ExitStatus how) {
+                     answered();
                      // xdg-open's own codes for "no program" (3) and "it failed" (4); any
                      // other status may be the program's, which did open the file.
                      if (how == QProcess::NormalExit && (status == 3 || status == 4)) failed();
                      opener->deleteLater();
                    });
   QObject::connect(opener, &QProcess::errorOccurred, opener,
-                   [opener, failed](QProcess::ProcessError error) {
+                   [opener, failed, answered](QProcess::ProcessError error) {
                      if (error != QProcess::FailedToStart) return;
+                     answered();
                      failed();
                      opener->deleteLater();
                    });

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
@@ -92,7 +93,7 @@ ResultsPane::ResultsPane(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);
 
@@ -131,6 +132,24 @@ long long ResultsPane::RowAtY(int y) const {
   return TopRow() + offset;
 }
 
+int ResultsPane::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int ResultsPane::WidestLineInView() const {
+  const int rows = RowCount();
+  if (rows == 0) return 0;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int top = TopRow();
+  const int last = static_cast<int>(
+      std::min<long long>(rows - 1, 1LL * top + maximumViewportSize().height() / rowHeight_));
+  int widest = 0;
+  for (int row = top; row <= last; ++row) {
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+  }
+  return widest;
+}
+
 int ResultsPane::verticalOffset() const {
   return static_cast<int>(std::min<long long>(INT_MAX, 1LL * TopRow() * rowHeight_));
 }
@@ -140,8 +159,9 @@ QRect ResultsPane::visualRect(const QModelIndex& index) const {
       index.column() != 0)
     return {};
   const long long y = 1LL * (index.row() - TopRow()) * rowHeight_;
-  return QRect(0, static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)),
-               viewport()->width(), rowHeight_);
+  return QRect(-horizontalOffset(),
+               static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)),
+               std::max(rowWidth_, viewport()->width()), rowHeight_);
 }
 
 QModelIndex ResultsPane::indexAt(const QPoint& point) const {
@@ -242,12 +262,40 @@ QRegion ResultsPane::visualRegionForSelection(const QItemSelection& selection) c
 }
 
 void ResultsPane::updateGeometries() {
+  // The table sets both bars for its headers, which hold no rows and a column as wide as the
+  // pane: the places scrolled to are kept.
+  const int down = verticalScrollBar()->value();
+  const int across = horizontalScrollBar()->value();
   QTableView::updateGeometries();  // puts away the corner button and the hidden headers
   const int page = PageRowCount();
   verticalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setPageStep(page);
   verticalScrollBar()->setRange(0, std::max(0, RowCount() - page));
-  horizontalScrollBar()->setRange(0, 0);
+  verticalScrollBar()->setValue(down);
+  FitAcross();
+  horizontalScrollBar()->setValue(across);
+}
+
+void ResultsPane::FitAcross() {
+  rowWidth_ = WidestLineInView();
+  const int width = viewport()->width();
+  horizontalScrollBar()->setSingleStep(std::max(1, 3 * fontMetrics().averageCharWidth()));
+  horizontalScrollBar()->setPageStep(width);
+  horizontalScrollBar()->setRange(0, std::max(0, rowWidth_ - width));
+}
+
+// Left and Right move along the lines, as in a text field; Home goes back to their start.
+void ResultsPane::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left
+                                             ? QAbstractSlider::SliderSingleStepSub
+                                             : QAbstractSlider::SliderSingleStepAdd);
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Home) horizontalScrollBar()->setValue(0);
+  QTableView::keyPressEvent(event);
 }
 
 // No section a row to lay out: the view's own layout only.
@@ -266,10 +314,11 @@ void ResultsPane::rowsInserted(const QModelIndex& parent, int start, int end) {
   viewport()->update();
 }
 
-// The scroll bar moves a row a step.
-void ResultsPane::scrollContentsBy(int, int dy) {
+// The scroll bar moves a row a step; other rows in view may hold a longer or shorter line.
+void ResultsPane::scrollContentsBy(int dx, int dy) {
   const int most = viewport()->height() / rowHeight_ + 1;
-  QAbstractItemView::scrollContentsBy(0, std::clamp(dy, -most, most) * rowHeight_);
+  QAbstractItemView::scrollContentsBy(dx, std::clamp(dy, -most, most) * rowHeight_);
+  if (dy != 0) FitAcross();
 }
 
 bool ResultsPane::viewportEvent(QEvent* event) {

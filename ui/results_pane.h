@@ -16,7 +16,9 @@ namespace brisolt {
 // row header takes eight bytes a row even hidden and of fixed rows (and a list view of uniform
 // rows twelve, both measured on 10 million rows), so that tens of millions of lines cost the
 // pane nothing. Its row header is given no rows; the pane finds,
-// draws, selects and scrolls its rows itself, a row a scroll step.
+// draws, selects and scrolls its rows itself, a row a scroll step. Across, it scrolls to the
+// end of the longest line in view (Left, Right and the scroll bar; Home goes back), measured
+// anew as other rows come into view: no width is kept a row either.
 class ResultsPane : public QTableView {
   Q_OBJECT
  public:
@@ -55,7 +57,8 @@ class ResultsPane : public QTableView {
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
-  int horizontalOffset() const override { return 0; }
+  int horizontalOffset() const override;
+  void keyPressEvent(QKeyEvent* event) override;
   int verticalOffset() const override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
@@ -71,10 +74,16 @@ class ResultsPane : public QTableView {
   int PageRowCount() const;
   // The row at y in the viewport, past the rows or not.
   long long RowAtY(int y) const;
+  // The width that the longest line in view takes, drawn; rows in view with the scroll bar
+  // across or without it, so that the bar's showing changes nothing of it.
+  int WidestLineInView() const;
+  // The scroll bar across, to the end of the longest line in view.
+  void FitAcross();
   void CopyOutputFile();
   void TellUser(const QString& message);
 
   const int rowHeight_;
+  int rowWidth_ = 0;  // the longest line's in view, at least the viewport's
   QStringListModel noRows_;  // the row header's
   int hoverRow_ = -1;
   QByteArray outputFile_;

@@ -5,23 +5,29 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/busy_cursor.h"
 #include "ui/opener.h"
 
 namespace brisolt {
+namespace {
+
+// Worked on the URL, so that a name that is not UTF-8 keeps its bytes.
+QUrl FolderUrlOf(const QUrl& file) {
+  return file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+}
+
+}  // namespace
 
 void Shell::OpenFile(const QUrl& file, QWidget* owner, std::function<void()> failed) {
   Q_UNUSED(failed);
   Execute(QStringLiteral("open"), file.toString(QUrl::FullyEncoded), owner, false);
 }
 
-// Worked on the URL, so that a name that is not UTF-8 keeps its bytes.
 void Shell::ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) {
-  OpenFile(file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), owner,
-           std::move(failed));
+  OpenFile(FolderUrlOf(file), owner, std::move(failed));
 }
 
 void DesktopShell::Execute(const QString& operation, const QString& address, QWidget* owner,
@@ -34,13 +40,16 @@ void DesktopShell::Execute(const QString& operation, const QString& address, QWi
 
 void DesktopShell::OpenFile(const QUrl& file, QWidget* owner, std::function<void()> failed) {
   Q_UNUSED(owner);
-  OpenWithDesktop(file, std::move(failed));
+  OpenWithDesktop(file, std::move(failed), BusyUntilAnswered(busyLimit_));
 }
 
+// One busy cursor from the question to the file manager to the answer of the folder's opener.
 void DesktopShell::ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) {
+  Q_UNUSED(owner);
+  const std::function<void()> answered = BusyUntilAnswered(busyLimit_);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    Shell::ShowItem(file, owner, std::move(failed));
+    OpenWithDesktop(FolderUrlOf(file), std::move(failed), answered);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -50,10 +59,13 @@ void DesktopShell::ShowItem(const QUrl& file, QWidget* owner, std::function<void
   call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
   // Asked without waiting; where no file manager answers, the folder is opened instead.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-  QPointer<QWidget> window(owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [this, watcher, file, window, failed] {
-                     if (watcher->isError()) Shell::ShowItem(file, window.data(), failed);
+                   [watcher, file, failed, answered] {
+                     if (watcher->isError()) {
+                       OpenWithDesktop(FolderUrlOf(file), failed, answered);
+                     } else {
+                       answered();
+                     }
                      watcher->deleteLater();
                    });
 }

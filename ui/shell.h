@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -24,13 +25,19 @@ class Shell {
 
 // The desktop's own handler: QDesktopServices opens addresses, xdg-open files (and says when
 // no program could); a file is shown by the freedesktop file manager where one answers on
-// the session bus, else its folder is opened.
+// the session bus, else its folder is opened. While the desktop looks for a program to open
+// or show a file, the busy cursor shows, for at most busyLimit.
 class DesktopShell final : public Shell {
  public:
+  explicit DesktopShell(std::chrono::milliseconds busyLimit = std::chrono::seconds(5))
+      : busyLimit_(busyLimit) {}
   void Execute(const QString& operation, const QString& address, QWidget* owner,
                bool showMaximized) override;
   void OpenFile(const QUrl& file, QWidget* owner, std::function<void()> failed) override;
   void ShowItem(const QUrl& file, QWidget* owner, std::function<void()> failed) override;
+
+ private:
+  std::chrono::milliseconds busyLimit_;
 };
 
 }  // namespace brisolt

@@ -147,6 +147,19 @@ StartOptions ParseStartOptions(int argc, char** argv) {
   return options;
 }
 
+bool ChooseWindowPlatform() {
+  if (!Environment("QT_QPA_PLATFORM").empty()) return false;
+  const std::string x = Environment("DISPLAY");
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  const char* platform = nullptr;
+  if (!x.empty() && !XProblem(x)) {
+    platform = "xcb";
+  } else if (!wayland.empty() && WaylandError(wayland) == 0) {
+    platform = "wayland";
+  }
+  return platform != nullptr && ::setenv("QT_QPA_PLATFORM", platform, 1) == 0;
+}
+
 std::optional<std::string> DisplayProblem() {
   const std::string platform = Environment("QT_QPA_PLATFORM");
   const std::string x = Environment("DISPLAY");

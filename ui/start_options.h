@@ -20,4 +20,11 @@ StartOptions ParseStartOptions(int argc, char** argv);
 // Checked before the application object, which would abort the program instead.
 std::optional<std::string> DisplayProblem();
 
+// Chooses the window system where the session leaves it open (QT_QPA_PLATFORM unset): the X
+// server where one answers, also in a Wayland session (XWayland), for the designed placement
+// and a frame without maximise; the Wayland compositor where no X server answers. Sets
+// QT_QPA_PLATFORM for the application object and returns whether it did, so that the caller
+// can take it back before starting other programs.
+bool ChooseWindowPlatform();
+
 }  // namespace brisolt

@@ -6,6 +6,7 @@
 #include "ui/artwork.h"
 #include "ui/error_box.h"
 #include "ui/keyboard.h"
+#include "ui/normal_state.h"
 #include "ui/product.h"
 
 namespace brisolt {
@@ -21,6 +22,7 @@ void NameApplication() {
 
 std::unique_ptr<TForm1> StartBrisolt(Shell& shell, ErrorBox& errorBox, bool listFolder) {
   NameApplication();
+  KeepWindowsNormal();
   auto form = std::make_unique<TForm1>(shell, errorBox);
   form->show();
   if (listFolder) {

@@ -127,21 +127,86 @@ aqd_files_are_brisolts() {  # aqd_files_are_brisolts DATA_DIRS PATH
     "$("${query[@]}" gio mime text/x-aqd | head -n1 | sed 's/.*: //')"
 }
 
-installed_package_claims_aqd_files() {
+# Installs the package into the system as a user does, as root (skipped otherwise). A copy
+# installed before the test is replaced by this one and stays; otherwise it goes at the end.
+install_package() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing the package needs root"
     exit 77
   fi
-  # A copy installed before the test is replaced by this one and stays; otherwise it goes.
   if ! dpkg-query -W -f='${Status}' brisolt 2>/dev/null | grep -q 'ok installed'; then
     trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=1800 brisolt >/dev/null; rm -rf "$work"' EXIT
   fi
+  apt_install "$deb"
+  check "apt-get install of the package" 0 "$?"
+}
+
+apt_install() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=1800 "$deb" >"$work/apt.log" 2>&1
+    -o DPkg::Lock::Timeout=1800 "$@" >"$work/apt.log" 2>&1
   local status=$?
-  check "apt-get install of the package" 0 "$status"
   [ "$status" -eq 0 ] || cat "$work/apt.log"
+  return "$status"
+}
+
+installed_package_claims_aqd_files() {
+  install_package
   aqd_files_are_brisolts /usr/share "/usr/bin:/bin"
+}
+
+# "Open folder" stays the file manager's: on a desktop whose only program is Brisolt, with the
+# caches that the package's triggers build, xdg-mime knows no program for a folder, though it
+# knows Brisolt for ".aqd" files; and on the system as installed Brisolt is not the default.
+installed_package_leaves_folders_alone() {
+  install_package
+  local desktop=$work/desktop
+  mkdir -p "$desktop/share/applications" "$work/home"
+  cp /usr/share/applications/org.example.Brisolt.desktop "$desktop/share/applications/"
+  ln -s /usr/share/mime "$desktop/share/mime"
+  update-desktop-database "$desktop/share/applications"
+  local query=(env -u XDG_CURRENT_DESKTOP -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CONFIG_DIRS
+    HOME="$work/home" PATH="/usr/bin:/bin")
+  check "xdg-mime query default inode/directory, Brisolt alone" "" \
+    "$("${query[@]}" XDG_DATA_DIRS="$desktop/share" xdg-mime query default inode/directory)"
+  check "xdg-mime query default text/x-aqd, Brisolt alone" org.example.Brisolt.desktop \
+    "$("${query[@]}" XDG_DATA_DIRS="$desktop/share" xdg-mime query default text/x-aqd)"
+  local system_default
+  system_default=$("${query[@]}" XDG_DATA_DIRS=/usr/share xdg-mime query default inode/directory)
+  [ "$system_default" != org.example.Brisolt.desktop ] ||
+    check "xdg-mime query default inode/directory on the system" "another program or none" \
+      "$system_default"
+  grep -q '^inode/directory=.*org\.example\.Brisolt\.desktop' \
+    /usr/share/applications/mimeinfo.cache &&
+    check "the system's mimeinfo.cache lists Brisolt for folders" no yes
+}
+
+# Each font package that the package's font dependency allows, alone as fontconfig sees it
+# (installed where it is not): the windows' designed families resolve to the family of Arial's
+# metrics it brings, and every control's text fits its box, at each scale factor the window
+# tests use.
+installed_package_fonts_fit() {
+  install_package
+  local fonts
+  fonts=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep 'fonts-' | tr -d ' ' | tr '|' ' ')
+  [ -n "$fonts" ] || { check "Depends names fonts" "fonts-..." "$(dpkg-deb -f "$deb" Depends)"; return; }
+  local font_fit=$build/tests/ui/font_fit_test
+  for font in $fonts; do
+    dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q 'ok installed' || apt_install "$font"
+    check "$font installed" 0 "$?"
+    mkdir -p "$work/$font"
+    dpkg -L "$font" | grep -E '\.(ttf|otf)$' | xargs -r ln -sft "$work/$font"
+    local family
+    family=$(fc-scan --format '%{family}\n' "$work/$font" | tr ',' '\n' |
+      grep -m1 -xE 'Liberation Sans|Arimo')
+    [ -n "$family" ] || { check "$font brings Liberation Sans or Arimo" yes no; continue; }
+    for scale in 1 1.5 2; do
+      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale "$font_fit" "$work/$font" "$family" \
+        >"$work/fit.log" 2>&1
+      local status=$?
+      check "$font ($family) at scale $scale: font_fit_test" 0 "$status"
+      [ "$status" -eq 0 ] || cat "$work/fit.log"
+    done
+  done
 }
 
 cmake_install_claims_aqd_files() {

@@ -18,7 +18,7 @@ using brisolt::TForm2;
 
 namespace {
 
-const QString kMailLink = "mailto:brisolt@example.org?subject=Brisolt-questions";
+const QString kMailLink = "mailto:info@example.org?subject=Brisolt-questions";
 
 }  // namespace
 
@@ -46,18 +46,18 @@ void AboutDialogTest::controls_data() {
   QTest::addColumn<bool>("underline");
   QTest::addColumn<QColor>("colour");  // invalid: the window's text colour
 
-  // The makers are the project's team, not people; the notice names the licence.
+  // The makers are the project's team, not people.
   QTest::newRow("Label1 maker's notice")
-      << "Label1" << QRect(8, 64, 128, 16) << "(c) 2026 Velnox, MIT licence"
+      << "Label1" << QRect(8, 64, 128, 16) << "(c) 2026 Velnox"
       << "Tahoma" << 13 << true << false << QColor(255, 0, 0);
   QTest::newRow("Label2 makers' names")
-      << "Label2" << QRect(8, 80, 122, 16) << "The Brisolt developers"
+      << "Label2" << QRect(8, 80, 122, 16) << "Brisolt developers"
       << "Tahoma" << 13 << true << false << QColor(0, 0, 128);
   QTest::newRow("Label8 caption") << "Label8" << QRect(176, 8, 65, 15) << "Homepage:"
                                   << "Arial" << 12 << false << false << QColor();
-  QTest::newRow("Label3 home page") << "Label3" << QRect(176, 24, 105, 15) << "https://example.org/"
+  QTest::newRow("Label3 home page") << "Label3" << QRect(176, 24, 105, 15) << "https://example.org"
                                     << "Arial" << 12 << false << true << QColor(0, 0, 255);
-  QTest::newRow("Label4 e-mail") << "Label4" << QRect(176, 40, 108, 16) << "brisolt@example.org"
+  QTest::newRow("Label4 e-mail") << "Label4" << QRect(176, 40, 108, 16) << "info@example.org"
                                  << "Arial" << 13 << false << true << QColor(0, 0, 255);
 }
 

@@ -171,16 +171,16 @@ void AccessibilityTest::linksArePressedThroughTheirAction_data() {
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("address");
-  const QString mail = "mailto:brisolt@example.org?subject=Brisolt-questions";
+  const QString mail = "mailto:info@example.org?subject=Brisolt-questions";
   QTest::newRow("main window logo") << "main"
                                     << "Image1"
-                                    << "https://example.org/";
+                                    << "https://example.org";
   QTest::newRow("About logo") << "about"
                               << "Image1"
-                              << "https://example.org/";
+                              << "https://example.org";
   QTest::newRow("home page link") << "about"
                                   << "Label3"
-                                  << "https://example.org/";
+                                  << "https://example.org";
   QTest::newRow("mail link") << "about"
                              << "Label4" << mail;
 }

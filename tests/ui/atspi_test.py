@@ -221,9 +221,9 @@ def from_the_keyboard():
         focus_window("About Brisolt")
         check("focus in About", "OK", wait_for(lambda: focused_name(app) == "OK" and "OK", "OK"))
         keys("Tab")
-        check("Tab in About", "https://example.org/", focused_name(app))
+        check("Tab in About", "https://example.org", focused_name(app))
         keys("Tab")
-        check("Tab in About, second link", "brisolt@example.org", focused_name(app))
+        check("Tab in About, second link", "info@example.org", focused_name(app))
         keys("Escape")
         wait_for(lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING)
                  or dialog.getRole() != pyatspi.ROLE_DIALOG, "the dialog to close")
@@ -264,6 +264,50 @@ def started_on_a_file():
         process.wait()
 
 
+def started_from_the_menu():
+    """Started from a menu, the window works in a folder without ".aqd" files: the box of
+    Show files offers "Choose Folder…", and the folder chosen in the desktop's chooser
+    is listed with the focus on Convert."""
+    home = os.path.join(WORK, "menu-home")
+    os.mkdir(home)
+    directory = scratch("chosen")
+    process = start(home)
+    try:
+        app = application(process)
+        frame = wait_for(lambda: control(app, pyatspi.ROLE_FRAME, "Velnox Brisolt ver. 1.05 beta"),
+                         "the main window")
+        press(control(frame, pyatspi.ROLE_PUSH_BUTTON, "Show files"))
+        box = wait_for(lambda: pyatspi.findDescendant(
+            app, lambda a: a.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+            and a.name == "Brisolt"), "the error box")
+        buttons = wait_for(lambda: [a.name for a in pyatspi.findAllDescendants(
+            box, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)], "the box's buttons")
+        check("buttons of the box of an empty folder", ["Choose Folder…", "OK"],
+              sorted(buttons))
+        press(control(box, pyatspi.ROLE_PUSH_BUTTON, "Choose Folder…"))
+        chooser = wait_for(lambda: pyatspi.findDescendant(
+            app, lambda a: a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
+            and a.name == "Choose Folder"), "the folder chooser")
+        # The folder's name goes in as the chooser's own field takes text, without its
+        # completion popup.
+        field = wait_for(lambda: pyatspi.findDescendant(
+            chooser, lambda a: a.getRole() == pyatspi.ROLE_TEXT
+            and a.getState().contains(pyatspi.STATE_EDITABLE)), "the chooser's name field")
+        field.queryEditableText().setTextContents(directory)
+        press(wait_for(lambda: pyatspi.findDescendant(
+            chooser, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+            and a.name.replace("&", "") == "Choose"), "the chooser's Choose button"))
+        file_list = control(frame, pyatspi.ROLE_LIST, "File list")
+        check("listed after choosing", FILES,
+              wait_for(lambda: item_names(file_list) == FILES and FILES, "the chosen folder"))
+        focus_window()
+        check("focus after choosing", "Convert",
+              wait_for(lambda: focused_name(app) == "Convert" and "Convert", "focus on Convert"))
+    finally:
+        process.kill()
+        process.wait()
+
+
 def bad_argument():
     """Started from a menu, nobody reads standard error: the error box says it too."""
     process = start(WORK, "--frobnicate")
@@ -292,6 +336,7 @@ wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None and
 through_accessible_actions()
 from_the_keyboard()
 started_on_a_file()
+started_from_the_menu()
 bad_argument()
 if failures:
     sys.exit(1)

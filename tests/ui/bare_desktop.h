@@ -11,7 +11,8 @@
 // A desktop with no program for any file, as xdg-open and the tools it asks see it, until
 // destroyed: folders of its own for the desktop files and the defaults (the MIME database
 // kept, so that file types are still known), a generic desktop and no browser.
-// AddRecordingProgram makes a program that writes down what it is asked to open.
+// AddRecordingProgram makes a program that writes down what it is asked to open, and then,
+// given a gate (a named pipe), waits for a line on it before it ends.
 class BareDesktop {
  public:
   BareDesktop() {
@@ -44,10 +45,11 @@ class BareDesktop {
   BareDesktop& operator=(const BareDesktop&) = delete;
 
   // The default program for each of the MIME types from now on.
-  void AddRecordingProgram(const QStringList& mimeTypes) {
+  void AddRecordingProgram(const QStringList& mimeTypes, const QString& gate = QString()) {
     QDir root(directory_.path());
     const QString program = root.filePath("record-opened");
-    Write(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" >>'" + root.filePath("opened") + "'\n");
+    Write(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" >>'" + root.filePath("opened") + "'\n" +
+                       (gate.isEmpty() ? QString() : "read line <'" + gate + "'\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Write(root.filePath("data/applications/brisolt-test-recorder.desktop"),
           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program +

@@ -1,4 +1,5 @@
-// The folder the window works in: brought by a drop, the chooser or Ctrl+O; a listing is
+// The folder the window works in: brought by a drop, the chooser, Ctrl+O or the box of a
+// listing that found nothing, then listed with the focus on Convert; a listing is
 // converted where it was made; the output can be opened and shown in its folder.
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -159,12 +160,13 @@ void FolderTest::folderBroughtIn_data() {
   QTest::newRow("folder dropped on the output-name field") << "drop on Edit1";
   QTest::newRow("Choose Folder in the file list's menu") << "choose";
   QTest::newRow("Ctrl+O") << "ctrl+o";
+  QTest::newRow("Choose Folder in the box of a listing that found none") << "error box";
 }
 
 void FolderTest::folderBroughtIn() {
   QFETCH(QString, how);
   ScratchDirectory start;
-  start.Write("ab01.aqd", kAb01);
+  if (how != "error box") start.Write("ab01.aqd", kAb01);
   OtherFolder other;
   ShownForm shown;
   TForm1& form = shown.form;
@@ -172,6 +174,9 @@ void FolderTest::folderBroughtIn() {
   chooser.answer = other.path();
   form.SetFolderChooser(chooser);
   QCOMPARE(AsShown(form.Button3->toolTip()), start.path());
+  // The focus starts where it would after a listing in the folder started in.
+  if (how != "error box") QTest::mouseClick(form.Button3, Qt::LeftButton);
+  form.Memo1->setFocus();
   QCOMPARE(AsShown(form.ListBox1->toolTip()), start.path());
 
   if (how == "drop folder") Drop(&form, other.path());
@@ -183,8 +188,19 @@ void FolderTest::folderBroughtIn() {
     form.ListBox1->actions().front()->trigger();
   }
   if (how == "ctrl+o") QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+  if (how == "error box") {
+    shown.errorBox.takeChoice = true;
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QCOMPARE(shown.errorBox.shown.size(), std::size_t(1));
+    QCOMPARE(shown.errorBox.shown.front().choice, QString("Choose Folder\u2026"));
+    // The chooser comes once the box has closed.
+    QTRY_COMPARE(chooser.startedAt.size(), 1);
+    shown.errorBox.shown.clear();
+  }
 
-  if (how == "choose" || how == "ctrl+o") QCOMPARE(chooser.startedAt, QStringList{start.path()});
+  if (how == "choose" || how == "ctrl+o" || how == "error box") {
+    QCOMPARE(chooser.startedAt, QStringList{start.path()});
+  }
   for (const ErrorBoxShowing& box : shown.errorBox.shown) QFAIL(qPrintable(box.text));
   QCOMPARE(QDir::currentPath(), other.path());
   QCOMPARE(form.ListBox1->count(), 1);
@@ -193,6 +209,7 @@ void FolderTest::folderBroughtIn() {
   QCOMPARE(form.Edit1->text(), QString("output.txt"));
   QCOMPARE(AsShown(form.Button3->toolTip()), other.path());
   QCOMPARE(AsShown(form.ListBox1->toolTip()), other.path());
+  QCOMPARE(QApplication::focusWidget(), form.Button1);
 }
 
 void FolderTest::folderThatCannotBeOpened() {

@@ -1,6 +1,10 @@
 // The windows under a real window manager whose title bar is over 30 pixels tall (run by
 // openbox_session.sh, at several scale factors): every designed control lies wholly inside
 // the visible client area. With BRISOLT_SCREENSHOTS=DIR it also saves the pictures of docs/.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -9,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -84,6 +89,7 @@ class FrameTest : public QObject {
   void aboutDialogInsideItsFrame();
   void progressDialogScreenshot();
   void errorListToolTipScreenshot();
+  void emptyFolderScreenshot();
 };
 
 void FrameTest::mainWindowInsideItsFrame() {
@@ -160,16 +166,29 @@ void FrameTest::aboutDialogInsideItsFrame() {
   QVERIFY(!QTest::currentTestFailed());
 }
 
-// Only for the pictures: the dialog of a long run over the main window.
+// Only for the pictures: the dialog of a long run over the main window. The run writes into
+// a named pipe, read until a quarter is done and then only once the picture is taken, so
+// that the run holds still meanwhile.
 void FrameTest::progressDialogScreenshot() {
   if (qEnvironmentVariableIsEmpty("BRISOLT_SCREENSHOTS")) QSKIP("no screenshots asked for");
   ScratchDirectory directory;
   WriteBigSet(directory.path(), 150);
+  const QByteArray gate = QFile::encodeName(QDir(directory.path()).filePath("output.txt"));
+  QCOMPARE(::mkfifo(gate.constData(), 0600), 0);
+  const int reader = ::open(gate.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QVERIFY(reader >= 0);
   ShownForm shown;
   TForm1& form = shown.form;
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   QTRY_VERIFY(form.progressDialog() && form.progressDialog()->isVisible());
+  char drained[65536];
+  const QProgressBar& bar = *form.progressDialog()->bar;
+  while (bar.value() - bar.minimum() < (bar.maximum() - bar.minimum()) / 4) {
+    while (::read(reader, drained, sizeof drained) > 0) {
+    }
+    QTest::qWait(20);
+  }
   QTest::qWait(300);
   const QRect both = form.geometry()
                          .marginsAdded(FrameExtents(form))
@@ -179,7 +198,12 @@ void FrameTest::progressDialogScreenshot() {
       form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
   QVERIFY(picture.save(QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("progress.png")));
   QTest::mouseClick(form.progressDialog()->cancelButton, Qt::LeftButton);
-  QTRY_VERIFY(!form.Converting());
+  while (form.Converting()) {
+    while (::read(reader, drained, sizeof drained) > 0) {
+    }
+    QTest::qWait(20);
+  }
+  ::close(reader);
 }
 
 // Only for the pictures: the reason a file failed, under the pointer on the error list.
@@ -204,6 +228,36 @@ void FrameTest::errorListToolTipScreenshot() {
       form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height() + 40);
   QVERIFY(picture.save(
       QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("error-tooltip.png")));
+}
+
+// Only for the pictures: started in a folder without ".aqd" files, the hint in the file list,
+// then the box of Show files over the main window.
+void FrameTest::emptyFolderScreenshot() {
+  if (qEnvironmentVariableIsEmpty("BRISOLT_SCREENSHOTS")) QSKIP("no screenshots asked for");
+  ScratchDirectory directory;
+  RecordingShell shell;
+  brisolt::MessageErrorBox errorBox;
+  TForm1 form(shell, errorBox);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  WaitUntilSettled(form);
+  SaveScreenshot(form, "empty-folder.png");
+  bool saved = false;
+  WhenModalShown([&](QWidget* modal) {
+    const auto closeBox = qScopeGuard([modal] { qobject_cast<QDialog*>(modal)->accept(); });
+    QVERIFY(QTest::qWaitForWindowActive(modal));
+    WaitUntilSettled(*modal);
+    QTest::qWait(300);
+    const QRect both = form.geometry()
+                           .marginsAdded(FrameExtents(form))
+                           .united(modal->geometry().marginsAdded(FrameExtents(*modal)));
+    const QPixmap picture =
+        form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
+    saved = picture.save(
+        QDir(qEnvironmentVariable("BRISOLT_SCREENSHOTS")).filePath("no-files-box.png"));
+  });
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QVERIFY(saved);
 }
 
 QTEST_MAIN(FrameTest)

@@ -243,10 +243,10 @@ void KeyboardTest::aboutDialogKeys() {
   Press(Qt::Key_Return);
   Press(Qt::Key_Space);
   QCOMPARE(shell.requests.size(), 3u);
-  const QString mail = "mailto:brisolt@example.org?subject=Brisolt-questions";
+  const QString mail = "mailto:info@example.org?subject=Brisolt-questions";
   const QStringList addresses = {shell.requests[0].address, shell.requests[1].address,
                                  shell.requests[2].address};
-  QCOMPARE(addresses, QStringList({"https://example.org/", mail, mail}));
+  QCOMPARE(addresses, QStringList({"https://example.org", mail, mail}));
   for (const ShellRequest& request : shell.requests) {
     QCOMPARE(request.operation, "open");
     QCOMPARE(request.owner, &dialog);

@@ -55,6 +55,18 @@ QStringList ListItems(const QListWidget* list) {
   return items;
 }
 
+// Pixels of the file list other than its background below its first row, where the hint
+// goes and a list of one entry shows nothing.
+int MarkedBelowFirstRow(QListWidget* list) {
+  const QImage image = list->viewport()->grab().toImage();
+  const QColor background = list->palette().color(QPalette::Base);
+  int marked = 0;
+  for (int y = 14; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) marked += image.pixelColor(x, y) != background;
+  }
+  return marked;
+}
+
 QStringList ShownResults(const TForm1& form) {
   QStringList lines;
   const QAbstractItemModel* model = form.Memo2->model();
@@ -99,6 +111,7 @@ class MainWindowTest : public QObject {
   void commandFailures_data();
   void commandFailures();
   void listingNothingKeepsEarlierListing();
+  void emptyFileListShowsAHint();
   void resultsPaneCopiesSelectedLines();
   void logoOpensHomePage();
 };
@@ -306,18 +319,20 @@ void MainWindowTest::commandFailures_data() {
   QTest::addColumn<QStringList>("directories");
   QTest::addColumn<QString>("outputName");  // empty: Show files only
   QTest::addColumn<QString>("message");     // %1: the directory
+  QTest::addColumn<QString>("choice");      // the button beside OK
   QTest::addColumn<QByteArrayList>("resultsKept");
 
+  // A listing that fails offers another folder.
   QTest::newRow("no .aqd file") << QStringList{"notes.txt"} << QByteArrayList{"x\r\n"}
                                 << QStringList{} << ""
                                 << "In Brisolt`s directory \"%1\" there are no \".aqd\" files."
-                                << QByteArrayList{};
+                                << "Choose Folder\u2026" << QByteArrayList{};
   QTest::newRow("a listed entry is a directory")
       << QStringList{"ab01.aqd"} << QByteArrayList{kAb01} << QStringList{"cd02.aqd"} << "output.txt"
-      << "Cannot read \"cd02.aqd\": Is a directory." << kAb01Results;
+      << "Cannot read \"cd02.aqd\": Is a directory." << "" << kAb01Results;
   QTest::newRow("the disk is full")
       << QStringList{"ab01.aqd"} << QByteArrayList{kAb01} << QStringList{} << "/dev/full"
-      << "Cannot write \"/dev/full\": No space left on device." << kAb01Results;
+      << "Cannot write \"/dev/full\": No space left on device." << "" << kAb01Results;
 }
 
 void MainWindowTest::commandFailures() {
@@ -326,6 +341,7 @@ void MainWindowTest::commandFailures() {
   QFETCH(QStringList, directories);
   QFETCH(QString, outputName);
   QFETCH(QString, message);
+  QFETCH(QString, choice);
   QFETCH(QByteArrayList, resultsKept);
 
   ScratchDirectory directory;
@@ -345,6 +361,7 @@ void MainWindowTest::commandFailures() {
   const ErrorBoxShowing& box = shown.errorBox.shown.front();
   QCOMPARE(box.caption, QString("Brisolt"));
   QCOMPARE(box.text, message.arg(directory.path()));
+  QCOMPARE(box.choice, choice);
   QCOMPARE(box.owner, &form);
 
   // What the command did before it failed stays, and the window stays usable.
@@ -353,6 +370,22 @@ void MainWindowTest::commandFailures() {
   QVERIFY(!directory.Holds("output.txt"));
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   QCOMPARE(shown.errorBox.shown.size(), std::size_t{outputName.isEmpty() ? 2u : 1u});
+}
+
+// Drawn while the list holds no real entry: at start and with the blank entry a listing that
+// found nothing leaves; gone once a folder is listed.
+void MainWindowTest::emptyFileListShowsAHint() {
+  ScratchDirectory directory;
+  ShownForm shown;
+  TForm1& form = shown.form;
+  QVERIFY(MarkedBelowFirstRow(form.ListBox1) > 0);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QCOMPARE(ListItems(form.ListBox1), QStringList{QString()});
+  QVERIFY(MarkedBelowFirstRow(form.ListBox1) > 0);
+  directory.Write("ab01.aqd", kAb01);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QCOMPARE(ListItems(form.ListBox1), QStringList{"AB01.AQD"});
+  QCOMPARE(MarkedBelowFirstRow(form.ListBox1), 0);
 }
 
 void MainWindowTest::listingNothingKeepsEarlierListing() {

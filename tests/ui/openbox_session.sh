@@ -3,14 +3,8 @@
 # window manager with a theme whose title bar is over 30 pixels tall, as many desktop themes
 # have: openbox_session.sh COMMAND [ARGS...]
 set -euo pipefail
-work=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-openbox.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session_processes.sh"
+session_processes openbox
 
 # A tall title bar: a 12-point title font with 8 pixels of padding above and below it.
 theme=$work/themes/BrisoltTall/openbox-3
@@ -80,9 +74,7 @@ for _ in 1 2 3; do
     started=true
     break
   fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  pids=()
+  stop_processes
 done
 $started || { cat "$work/xvfb.log" "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 

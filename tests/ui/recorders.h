@@ -60,15 +60,23 @@ struct ErrorBoxShowing {
   QWidget* owner;
   QString caption;
   QString text;
+  QString choice;  // the button beside OK, if any
 };
 
+// Records each box; a box with a choice is answered with takeChoice.
 class RecordingErrorBox : public brisolt::ErrorBox {
  public:
   std::vector<ErrorBoxShowing> shown;
+  bool takeChoice = false;
 
  protected:
   void Display(QWidget* owner, const QString& caption, const QString& text) override {
-    shown.push_back({owner, caption, text});
+    shown.push_back({owner, caption, text, QString()});
+  }
+  bool Offer(QWidget* owner, const QString& caption, const QString& text,
+             const QString& choice) override {
+    shown.push_back({owner, caption, text, choice});
+    return takeChoice;
   }
 };
 

@@ -27,6 +27,7 @@ class ResultsPaneTest : public QObject {
   void showsABoundedPrefixAndCopiesTheWholeLine();
   void laysOutItsRowsWithoutASectionEach();
   void selectsAndMovesByMouseAndKeyboard();
+  void scrollsAcrossToTheLongestLineInView();
 };
 
 void ResultsPaneTest::showsABoundedPrefixAndCopiesTheWholeLine() {
@@ -167,6 +168,65 @@ void ResultsPaneTest::selectsAndMovesByMouseAndKeyboard() {
   QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
   QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith("row 0\nrow 1\n"));
   QVERIFY(QGuiApplication::clipboard()->text().endsWith("row 999\n"));
+}
+
+// The scroll bar across reaches the end of the longest line in view, and no further: a long
+// line read whole with Right, a short page without one not scrollable at all.
+void ResultsPaneTest::scrollsAcrossToTheLongestLineInView() {
+  constexpr int kLongRow = 50;
+  const QString longLine = "LONG," + QString(300, 'W') + ",END";
+  ResultsList results;
+  for (int i = 0; i < 100; ++i) {
+    results.Append(i == kLongRow ? longLine.toStdString() : "row " + std::to_string(i));
+  }
+  ResultsModel model(results);
+  ResultsPane pane;
+  pane.setModel(&model);
+  pane.resize(377, 209);
+  pane.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&pane));
+  pane.setFocus();
+  QScrollBar* across = pane.horizontalScrollBar();
+  QCOMPARE(across->maximum(), 0);
+
+  pane.scrollTo(model.index(kLongRow), QAbstractItemView::PositionAtTop);
+  const int viewportWidth = pane.viewport()->width();
+  QVERIFY(across->maximum() + viewportWidth >= pane.fontMetrics().horizontalAdvance(longLine));
+  QVERIFY(across->maximum() + viewportWidth < pane.fontMetrics().horizontalAdvance(longLine) + 40);
+  QCoreApplication::processEvents();  // the bar is shown on a queued call
+  QVERIFY(across->isVisible());
+  QTest::keyClick(&pane, Qt::Key_Right);
+  QCOMPARE(across->value(), across->singleStep());
+  QTest::keyClick(&pane, Qt::Key_Left);
+  QCOMPARE(across->value(), 0);
+  const QModelIndex current = pane.currentIndex();
+  for (int i = 0; i < 1000 && across->value() < across->maximum(); ++i) {
+    QTest::keyClick(&pane, Qt::Key_Right);
+  }
+  QCOMPARE(across->value(), across->maximum());
+  QCOMPARE(pane.currentIndex(), current);  // Left and Right move along, not to another row
+
+  // At the end the long row shows its last characters; a short row below it, nothing.
+  const QImage shown = pane.viewport()->grab().toImage();
+  const auto inks = [&](int row) {
+    const QRect strip = pane.visualRect(model.index(row)).intersected(pane.viewport()->rect());
+    const QRect end(strip.right() - 40, strip.top(), 40, strip.height());
+    const QRgb background = shown.pixel(end.topLeft());
+    for (int y = end.top(); y <= end.bottom(); ++y) {
+      for (int x = end.left(); x <= end.right(); ++x) {
+        if (shown.pixel(x, y) != background) return true;
+      }
+    }
+    return false;
+  };
+  QVERIFY(inks(kLongRow));
+  QVERIFY(!inks(kLongRow + 1));
+
+  QTest::keyClick(&pane, Qt::Key_Home);
+  QCOMPARE(across->value(), 0);
+  QCOMPARE(pane.currentIndex(), current);
+  pane.scrollTo(model.index(kLongRow + 20), QAbstractItemView::PositionAtTop);
+  QCOMPARE(across->maximum(), 0);  // the long line out of view
 }
 
 }  // namespace brisolt

@@ -87,9 +87,9 @@ void ServicesTest::desktopShellOpensAddress_data() {
   QTest::addColumn<QString>("scheme");
   QTest::addColumn<QString>("address");
   QTest::newRow("web page") << "https"
-                            << "https://example.org/";
+                            << "https://example.org";
   QTest::newRow("mail") << "mailto"
-                        << "mailto:brisolt@example.org?subject=Brisolt-questions";
+                        << "mailto:info@example.org?subject=Brisolt-questions";
 }
 
 void ServicesTest::desktopShellOpensAddress() {

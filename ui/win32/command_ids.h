@@ -9,6 +9,8 @@ enum CommandId : int {
   kOpenOutput,
   kShowOutput,
   kQuit,
+  kCopyResults,
+  kSelectAllResults,
 };
 
 }  // namespace brisolt

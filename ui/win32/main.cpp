@@ -4,14 +4,15 @@
 // These build on windows.h.
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "conversion/shown_name.h"
 #include "conversion/standard_streams.h"
+#include "conversion/win32/command_arguments.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/main_window.h"
@@ -27,13 +28,12 @@ enum class Start { InWorkingDirectory, InFolderGiven, Refused };
 // brisolt.exe [DIRECTORY]: the window works in DIRECTORY, or in a file's folder, and lists it
 // at once; one that cannot be entered is shown in the error box.
 Start EnterStartDirectory() {
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return Start::InWorkingDirectory;
+  // Read as brisolt-convert reads it: Explorer's "C:\" for a drive root is the root.
+  const std::vector<std::wstring> arguments = brisolt::CommandArguments(GetCommandLineW());
   Start start = Start::InWorkingDirectory;
-  if (count > 1) {
+  if (!arguments.empty()) {
     try {
-      brisolt::EnterFolder(arguments[1]);
+      brisolt::EnterFolder(arguments[0]);
       start = Start::InFolderGiven;
     } catch (const std::exception& error) {
       MessageBoxW(nullptr, brisolt::Wide(brisolt::WithFullStop(error.what())).c_str(),
@@ -42,7 +42,6 @@ Start EnterStartDirectory() {
       start = Start::Refused;
     }
   }
-  LocalFree(arguments);
   return start;
 }
 

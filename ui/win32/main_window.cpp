@@ -6,13 +6,12 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cwchar>
 #include <exception>
 
 #include "conversion/show_files.h"
 #include "conversion/shell_errors.h"
-#include "conversion/shown_line.h"
 #include "conversion/shown_name.h"
+#include "conversion/win32/stream_names.h"
 #include "conversion/win32/wide_names.h"
 #include "ui/product.h"
 #include "ui/win32/about_dialog.h"
@@ -31,21 +30,11 @@ using namespace form_design;
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr int kExitStatusOfExit = 1;
 constexpr UINT kConvertEnded = WM_APP + 1;
+// Broken where the designed list's width does: the system would break "Ctrl+O" at its "+".
+constexpr wchar_t kFileListHint[] = L"Drop a folder\nhere, or press\nCtrl+O";
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressEveryMs = 50;
 constexpr ULONGLONG kProgressWindowAfterMs = 500;  // until then the wait cursor says enough
-
-// A result line as the results pane shows it, decoded as ShownResultLine says.
-std::wstring DecodedResultLine(std::string_view line) {
-  const ShownLine shown = ShownResultLine(line, kShownBytes);
-  const int size = static_cast<int>(shown.bytes.size());
-  const UINT codePage = shown.utf8 ? CP_UTF8 : 1250U;
-  const int length = MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, shown.bytes.data(), size, text.data(), length);
-  if (shown.cut) text += L'\u2026';
-  return text;
-}
 
 }  // namespace
 
@@ -102,6 +91,12 @@ bool TForm1::PreTranslate(MSG& message) {
     return true;
   }
   if (progressWindow) return progress_->PreTranslate(message);
+  if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN ||
+      message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
+      message.message == WM_NCLBUTTONDOWN) {
+    HideCopyNote();  // the note has been seen
+  }
+  if (!job_ && message.hwnd == Memo2 && ResultsPaneKey(message)) return true;
   // During a run the window takes no input but the close box.
   if (job_ && (message.hwnd == window_ || IsChild(window_, message.hwnd)) &&
       ((message.message >= WM_KEYDOWN && message.message <= WM_DEADCHAR) ||
@@ -131,6 +126,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Memo2 == nullptr) break;
       // The focus comes back to the control that had it, as a dialog's does.
       if (LOWORD(wParam) == WA_INACTIVE) {
+        HideCopyNote();
         if (IsChild(window_, GetFocus())) lastFocus_ = GetFocus();
         return 0;
       }
@@ -146,6 +142,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == Memo2 && header->code == LVN_GETDISPINFOW) {
         ResultText(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+      }
+      if (header->hwndFrom == Memo2 && header->code == NM_CUSTOMDRAW) {
+        return DrawResultRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
       }
       return 0;
     }
@@ -163,8 +162,12 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kConvertEnded:
       FinishConvert();
       return 0;
+    case kCopyDone:
+      copy_.Finish(window_);
+      return 0;
     case WM_TIMER:
       if (wParam == kProgressTimer) ShowProgress();
+      if (wParam == kCopyNoteTimer) HideCopyNote();
       return 0;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wParam);
@@ -177,6 +180,25 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CONTEXTMENU:
       ShowContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Restart Manager asks so before an installer replaces or removes brisolt.exe: it may
+      // close, and starts again in the same folder after an upgrade.
+      if ((lParam & ENDSESSION_CLOSEAPP) != 0) {
+        RegisterApplicationRestart(
+            (L"\"" + Wide(WorkingDirectory()) + L"\"").c_str(),
+            RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT);
+      }
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may end once this returns: a run stops here, its output left as cancelled.
+      if (wParam != FALSE) {
+        if (job_) {
+          job_->Cancel();
+          job_->Wait();
+        }
+        DestroyWindow(window_);
+      }
       return 0;
     case WM_CLOSE:
       // Closing during a run cancels it; the window closes once the run has stopped.
@@ -232,6 +254,12 @@ void TForm1::Command(int id, int code) {
     case kShowOutput:
       ShowOutput1Click();
       break;
+    case kCopyResults:
+      CopyResults();
+      break;
+    case kSelectAllResults:
+      SelectAllResults();
+      break;
     case kQuit:
       // As the close box: the window closes and Brisolt ends with status 0.
       PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -250,7 +278,7 @@ void TForm1::Button3Click() {
     failure = error.what();
   }
   ShowViews();
-  if (!failure.empty()) ShowError(failure);
+  if (!failure.empty()) ShowListingError(failure);
 }
 
 void TForm1::OpenFolder(const std::wstring& path) {
@@ -263,11 +291,14 @@ void TForm1::OpenFolder(const std::wstring& path) {
   }
   if (!SameFolder(WorkingDirectory(), listedDirectory_)) StartFresh();
   Button3Click();
+  // The next step is Convert, once the listing has enabled it.
+  if (IsWindowEnabled(Button1)) SetFocus(Button1);
 }
 
 // Another folder's listing owes nothing to the last one: no results, errors, status or
 // output of it stay, and Convert waits for a listing that succeeds.
 void TForm1::StartFresh() {
+  copy_.Stop();
   brisolt::StartFresh(views_);
   ListView_SetItemCountEx(Memo2, 0, 0);
   OutputKnown(false);
@@ -308,6 +339,12 @@ void TForm1::ShowContextMenu(HWND control, LPARAM where) {
   if (control == ListBox1) {
     AppendMenuW(menu, MF_STRING, kChooseFolder, L"Choose Folder\u2026");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  } else {
+    const UINT selected = ListView_GetSelectedCount(Memo2) > 0 ? MF_ENABLED : MF_GRAYED;
+    const UINT rows = ListView_GetItemCount(Memo2) > 0 ? MF_ENABLED : MF_GRAYED;
+    AppendMenuW(menu, MF_STRING | selected, kCopyResults, L"&Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING | rows, kSelectAllResults, L"Select &All\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   AppendMenuW(menu, MF_STRING | output, kOpenOutput, L"Open Output");
   AppendMenuW(menu, MF_STRING | output, kShowOutput, L"Show Output in Folder");
@@ -337,6 +374,13 @@ std::wstring TForm1::OutputPath() const {
 // no results.
 void TForm1::Button1Click() {
   views_.outputName = Narrow(WindowText(Edit1));
+  copy_.Stop();
+  try {
+    RefuseStreamName(views_.outputName);
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+    return;
+  }
   ListView_SetItemCountEx(Memo2, 0, 0);
   OutputKnown(false);
   job_ = std::make_unique<ConvertJob>(
@@ -408,14 +452,50 @@ void TForm1::ShowError(const std::string& message) {
               Wide(product::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TForm1::ResultText(NMLVDISPINFOW& info) {
-  if ((info.item.mask & LVIF_TEXT) == 0 || info.item.cchTextMax <= 0) return;
-  const auto row = static_cast<std::size_t>(info.item.iItem);
-  std::wstring text;
-  if (!job_ && row < views_.results.size()) text = DecodedResultLine(views_.results.Line(row));
-  const std::size_t room = static_cast<std::size_t>(info.item.cchTextMax) - 1;
-  if (text.size() > room) text.resize(room);
-  wmemcpy(info.item.pszText, text.c_str(), text.size() + 1);
+void TForm1::ShowListingError(const std::string& message) {
+  const std::wstring text = Wide(WithFullStop(message));
+  const std::wstring title = Wide(product::kApplicationTitle);
+  const TASKDIALOG_BUTTON choose[] = {{kChooseFolder, L"&Choose Folder\u2026"}};
+  TASKDIALOGCONFIG box{};
+  box.cbSize = sizeof box;
+  box.hwndParent = window_;
+  box.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  box.dwCommonButtons = TDCBF_OK_BUTTON;
+  box.pszWindowTitle = title.c_str();
+  box.pszMainIcon = TD_ERROR_ICON;
+  box.pszContent = text.c_str();
+  box.pButtons = choose;
+  box.cButtons = 1;
+  box.nDefaultButton = IDOK;
+  int pressed = IDOK;
+  if (FAILED(TaskDialogIndirect(&box, &pressed, nullptr, nullptr))) {
+    ShowError(message);  // without the task dialog, the plain box
+    return;
+  }
+  if (pressed == kChooseFolder) ChooseFolder1Click();
+}
+
+// An empty file list says how to fill it, in the list itself.
+LRESULT CALLBACK TForm1::FileListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR form) {
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  if (message != WM_PAINT || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) return result;
+  auto& self = *reinterpret_cast<TForm1*>(form);
+  HDC context = GetDC(list);
+  const HGDIOBJ old = SelectObject(context, self.font_);
+  RECT area{};
+  GetClientRect(list, &area);
+  InflateRect(&area, -self.Scaled(4), -self.Scaled(4));
+  RECT text = area;
+  DrawTextW(context, kFileListHint, -1, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  OffsetRect(&text, (area.right - text.right) / 2 - text.left + area.left,
+             (area.bottom - area.top - (text.bottom - text.top)) / 2);
+  SetTextColor(context, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(context, TRANSPARENT);
+  DrawTextW(context, kFileListHint, -1, &text, DT_CENTER | DT_WORDBREAK);
+  SelectObject(context, old);
+  ReleaseDC(list, context);
+  return result;
 }
 
 }  // namespace brisolt

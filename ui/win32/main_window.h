@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/convert_job.h"
 #include "conversion/views.h"
 #include "ui/win32/progress_window.h"
+#include "ui/win32/results_copy.h"
 
 namespace brisolt {
 
@@ -43,6 +45,9 @@ class TForm1 {
   void SizeToText(HWND label) const;
   void PlaceWindow();
   void FormCreate();
+  void FitResultsPane(int clientWidth);
+  void FitResultsColumn();
+  void KeepOnMonitor(bool widened, const RECT& area);
   void Command(int id, int code);
   void Button3Click();
   void Button1Click();
@@ -57,11 +62,28 @@ class TForm1 {
   void OpenOutput1Click();
   void ShowOutput1Click();
   void ShowContextMenu(HWND control, LPARAM where);
+  // The results pane's own keys: Ctrl+C copies the selected lines, Ctrl+A selects them all.
+  bool ResultsPaneKey(const MSG& message);
+  void SelectAllResults();
+  void CopyResults();
+  void CreateCopyNote();
+  // Shows message over the results pane until the next key or click, or for a while.
+  void ShowCopyNote(const std::wstring& message);
+  void HideCopyNote();
+  static LRESULT CALLBACK ResultsPaneProcedure(HWND pane, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR form);
   void OutputKnown(bool known);
   std::wstring OutputPath() const;
   void ShowViews();
   void ShowError(const std::string& message);
-  void ResultText(NMLVDISPINFOW& info);
+  // The error box of a listing that failed, which offers the remedy: Choose Folder….
+  void ShowListingError(const std::string& message);
+  static LRESULT CALLBACK FileListProcedure(HWND list, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR, DWORD_PTR form);
+  // A result row's text as the pane shows it; none during a run.
+  std::wstring ShownRow(int row) const;
+  void ResultText(NMLVDISPINFOW& info) const;
+  LRESULT DrawResultRow(NMLVCUSTOMDRAW& draw) const;
   void DumpControls() const;
   int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
@@ -83,7 +105,14 @@ class TForm1 {
   HACCEL keys_ = nullptr;
   bool closeAfterRun_ = false;
   HWND lastFocus_ = nullptr;  // while another window is active
-  std::wstring resultText_;   // the line the results pane asked for last
+  std::optional<POINT> narrowAt_;  // where the window stood before widening moved it
+  POINT wideAt_{};                 // where widening put it
+  static constexpr UINT kCopyDone = WM_APP + 2;  // posted once a copy's text is ready
+  static constexpr UINT_PTR kCopyNoteTimer = 2;   // ends the note's showing
+  ResultsCopy copy_;
+  HWND copyNote_ = nullptr;  // a tip over the results pane that tells what a copy did
+  std::wstring copyNoteText_;
+  int columnWidth_ = 0;       // the results column's, as wide as the widest line in view
   const std::wstring dumpPath_;
 };
 

@@ -69,8 +69,7 @@ void TForm1::CreateControls() {
   Button1 = Place(L"BUTTON", L"Convert --->", kShown | BS_PUSHBUTTON | WS_DISABLED, kButton1);
   Memo1 = Place(L"EDIT", L"", kShown | kMemo, kMemo1);
   Memo2 = Place(WC_LISTVIEWW, L"",
-                WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                    LVS_SHOWSELALWAYS,
+                WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
                 kMemo2);
   ListBox1 = Place(L"LISTBOX", L"",
                    kShown | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, kListBox1);
@@ -85,6 +84,9 @@ void TForm1::CreateControls() {
 
   SetWindowSubclass(Memo1, &LeaveTabToWindow, 0, 0);
   SetWindowSubclass(Memo3, &LeaveTabToWindow, 0, 0);
+  SetWindowSubclass(ListBox1, &TForm1::FileListProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(Memo2, &TForm1::ResultsPaneProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+  CreateCopyNote();
   ListView_SetExtendedListViewStyle(Memo2, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
@@ -117,9 +119,7 @@ void TForm1::ScaleControls() {
                MAKELPARAM(Scaled(1), Scaled(1)));
   SizeToText(Label1);
   SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, Scaled(13));
-  RECT pane{};
-  GetClientRect(Memo2, &pane);
-  ListView_SetColumnWidth(Memo2, 0, pane.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_));
+  FitResultsColumn();
   logo_ = LoadLogo(dpi_);
   SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
   if (oldFont != nullptr) DeleteObject(oldFont);
@@ -181,9 +181,50 @@ void TForm1::FormCreate() {
   RECT inner{};
   GetWindowRect(window_, &outer);
   GetClientRect(window_, &inner);
-  SetWindowPos(window_, nullptr, 0, 0, Scaled(client.cx) + outer.right - outer.left - inner.right,
-               Scaled(client.cy) + outer.bottom - outer.top - inner.bottom,
+  const SIZE frame{outer.right - outer.left - inner.right, outer.bottom - outer.top - inner.bottom};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& area = monitor.rcWork;
+  // Never wider than the work area: the results pane and the logo give up what does not fit.
+  const int width = std::min<int>(Scaled(client.cx) + frame.cx, area.right - area.left);
+  SetWindowPos(window_, nullptr, 0, 0, width, Scaled(client.cy) + frame.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Hidden, the pane keeps its designed size, as a screen reader finds it.
+  FitResultsPane(showResults ? width - frame.cx : Scaled(kWideClient.cx));
+  KeepOnMonitor(showResults, area);
+}
+
+// The pane ends where the designed margin begins, the logo over its right end, as designed.
+void TForm1::FitResultsPane(int clientWidth) {
+  const int right = std::min(Scaled(304 + 377), clientWidth - Scaled(6));
+  const int width = std::max(Scaled(40), right - Scaled(304));
+  SetWindowPos(Memo2, nullptr, 0, 0, width, Scaled(209), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Image1, nullptr, Scaled(304) + width - Scaled(161), 0, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitResultsColumn();
+}
+
+// As the Qt window does: widened, the window moves left as far as its right edge ran off
+// the work area, never past its left edge; narrowed, it goes back unless moved meanwhile.
+void TForm1::KeepOnMonitor(bool widened, const RECT& area) {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  if (!widened) {
+    if (narrowAt_ && frame.left == wideAt_.x && frame.top == wideAt_.y) {
+      SetWindowPos(window_, nullptr, narrowAt_->x, narrowAt_->y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    narrowAt_.reset();
+    return;
+  }
+  if (narrowAt_) return;  // widened already: this is the same layout again
+  const int shift = std::max(0L, std::min(frame.right - area.right, frame.left - area.left));
+  if (shift == 0) return;
+  narrowAt_ = POINT{frame.left, frame.top};
+  wideAt_ = POINT{frame.left - shift, frame.top};
+  SetWindowPos(window_, nullptr, wideAt_.x, wideAt_.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // How the controls look: the read-only memos keep the colours of a text field; on a monitor

@@ -57,11 +57,49 @@ void TForm1::DumpControls() const {
   line("Image1 visible", flag(IsWindowVisible(Image1)));
   const int rows = ListView_GetItemCount(Memo2);
   line("Memo2 rows", std::to_wstring(rows));
+  line("Memo2 selected", std::to_wstring(ListView_GetSelectedCount(Memo2)));
+  RECT pane{};
+  GetClientRect(Memo2, &pane);
+  line("Memo2 column", std::to_wstring(ListView_GetColumnWidth(Memo2, 0)) + L" of " +
+                           std::to_wstring(pane.right));
+  const auto place = [](const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+  };
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  line("Frame", place(frame));
+  line("Work area", place(monitor.rcWork));
+  const auto screenPlace = [&place](HWND control) {
+    RECT onScreen{};
+    GetWindowRect(control, &onScreen);
+    return place(onScreen);
+  };
+  line("Memo2 frame", screenPlace(Memo2));
+  line("ListBox1 frame", screenPlace(ListBox1));
+  // The last row's part in view, where its text is drawn.
+  RECT lastRow{};
+  lastRow.left = LVIR_BOUNDS;
+  if (rows > 0 && SendMessageW(Memo2, LVM_GETITEMRECT, static_cast<WPARAM>(rows - 1),
+                               reinterpret_cast<LPARAM>(&lastRow)) != FALSE) {
+    IntersectRect(&lastRow, &lastRow, &pane);
+    MapWindowPoints(Memo2, nullptr, reinterpret_cast<POINT*>(&lastRow), 2);
+    line("Memo2 last row", place(lastRow));
+  }
+  SCROLLINFO across{};
+  across.cbSize = sizeof across;
+  across.fMask = SIF_POS;
+  line("Memo2 scrolled across",
+       std::to_wstring(GetScrollInfo(Memo2, SB_HORZ, &across) != FALSE ? across.nPos : 0));
   for (int row = 0; row < rows && row < 50; ++row) {
     wchar_t text[kShownBytes + 1] = {};
     ListView_GetItemText(Memo2, row, 0, text, static_cast<int>(std::size(text)));
     line("Memo2", text);
   }
+  if (!copyNoteText_.empty()) line("Copy note", copyNoteText_);
   line("Output", output_);
   if (progress_) dump += progress_->Dump();
   const std::wstring part = dumpPath_ + L".part";

@@ -380,5 +380,38 @@ ctrl_c() {
   check "nothing left, the old output" "old" "$(ls -A "$work/big" | grep -c '^\.brisolt-' | sed 's/^0$//')$(tr -d '\r' <"$work/big/output.txt")"
 }
 
+# How Windows users write things: a colon that would name a file's hidden stream, a folder
+# quoted with its last backslash as batch files write it, and the help in Windows' terms.
+windows_words() {
+  mkdir -p "$work/d" "$work/dir with space"
+  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
+  cp "$work/d/ab.aqd" "$work/dir with space/"
+  cd "$work/d"
+  local name
+  for name in 'ab:c' "$(windows_path "$work/d")\\a:b" 'out.txt:hidden'; do
+    run -o "$name" "$work/d"
+    check "-o $name: status" 2 "$status"
+    check "-o $name: message" "brisolt-convert: The output name \"$name\" holds a \":\", which Windows would take for a hidden stream inside another file; a colon may only follow a drive letter, as in \"C:\\\"" "$err"
+    check "-o $name: nothing written" "ab.aqd" "$(listing "$work/d")"
+  done
+
+  # Through cmd, which hands the line over as the batch file holds it.
+  printf '@"%s" "%s\\" -o "%s"\r\n' "$(windows_path "$convert")" \
+    "$(windows_path "$work/dir with space")" "$(windows_path "$work/d")\\batch.txt" >"$work/run.bat"
+  wine cmd /c "$(windows_path "$work/run.bat")" >"$work/stdout" 2>"$work/stderr" </dev/null
+  check "a folder ending in \\\": status" 0 "$?"
+  check "a folder ending in \\\": the options after it taken" "AB,D,,,,,,\"AB\",2,3" \
+    "$(tr -d '\r' <"$work/d/batch.txt" 2>/dev/null)"
+  check "a folder ending in \\\": no output in the folder" "ab.aqd" "$(listing "$work/dir with space")"
+
+  run --help
+  check "--help: status" 0 "$status"
+  check "--help: Ctrl+C and its status" "yes" \
+    "$(grep -q 'Ctrl+C or Ctrl+Break in the console' <<<"$out" && grep -q '0xC000013A' <<<"$out" && echo yes)"
+  check "--help: the console's code page" "yes" "$(grep -q 'code page back' <<<"$out" && echo yes)"
+  check "--help: no signals of other systems" "" "$(grep -E 'SIG|129, 130' <<<"$out")"
+  cd "$work"
+}
+
 "$case_name"
 if [ "$failures" -eq 0 ]; then echo "$case_name: passed"; else exit 1; fi

@@ -3,7 +3,7 @@
 // for each control its id, accessible name, role and place in the client area:
 //   Client: WIDTHxHEIGHT
 //   Frame: WIDTHxHEIGHT        what the window has around its client area
-//   Largest window: WIDTHxHEIGHT
+//   Work area: WIDTHxHEIGHT    of the window's monitor
 //   ID<TAB>NAME<TAB>ROLE<TAB>LEFT,TOP WIDTHxHEIGHT
 //   ID<TAB>item height: N                       for a list box
 //   ID<TAB>column: N of WIDTH, scroll bar: N    for a list view
@@ -128,9 +128,11 @@ int wmain(int argc, wchar_t** argv) {
       GetWindowRect(window, &outer);
       std::printf("Frame: %ldx%ld\n", outer.right - outer.left - client.right,
                   outer.bottom - outer.top - client.bottom);
-      // The window system makes no window larger than this.
-      std::printf("Largest window: %dx%d\n", GetSystemMetrics(SM_CXMAXTRACK),
-                  GetSystemMetrics(SM_CYMAXTRACK));
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+      std::printf("Work area: %ldx%ld\n", monitor.rcWork.right - monitor.rcWork.left,
+                  monitor.rcWork.bottom - monitor.rcWork.top);
       Walk walk{window, argc == 3 ? static_cast<UINT>(_wtoi(argv[2])) : GetDpiForWindow(window)};
       EnumChildWindows(window, &PrintControl, reinterpret_cast<LPARAM>(&walk));
       std::fflush(stdout);

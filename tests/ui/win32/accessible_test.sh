@@ -3,7 +3,6 @@
 # name and role and its place in the client area, read through the accessibility layer by
 # accessible_names.exe, for the main window (wide, after a run) and the About dialog, each
 # also told that it moved to a monitor of another DPI.
-# The DPI is set in the wine prefix before the window starts and set back to 96 at the end.
 # accessible_test.sh BRISOLT_EXE ACCESSIBLE_NAMES_EXE EXAMPLES_DIR DPI [SCREENSHOT_PREFIX]
 set -u
 window_exe=$(realpath "$1")
@@ -14,14 +13,7 @@ screenshot=${5:-}
 
 source "$(dirname "$0")/../../check.sh"
 
-set_dpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
-# The session below ends the wine session that holds the setting, which saves it.
-set_dpi "$dpi"
-source "$(dirname "$0")/wine_window_session.sh"
-trap 'set_dpi 96; cleanup' EXIT
+source "$(dirname "$0")/wine_window_session.sh"  # at dpi
 
 at=$dpi  # the DPI that the window should be drawn for now
 scaled() { echo $(((($1) * at + 48) / 96)); }  # as MulDiv rounds
@@ -46,18 +38,25 @@ shot() {  # shot WINDOW NAME: the screen cut to the window and its frame
     -trim +repage "$screenshot-$2.png"
 }
 
+# The widened window is never wider than the work area (Xvfb's screen is 1024 pixels wide):
+# the results pane gives up what does not fit, its designed right margin kept, and the logo
+# stays over its right end.
+client_width=0
 check_client() {  # check_client DESIGNED_WIDTH: the client area, as designed, scaled
-  # Xvfb's screen is 1024 pixels wide: the window system keeps a window within it and its frame.
-  local frame largest
+  local frame area
   frame=$(value Frame)
-  largest=$(value 'Largest window')
-  if [ $(($(scaled "$1") + ${frame%x*})) -le "${largest%x*}" ]; then
-    check "client area at $at DPI" "$(scaled "$1")x$(scaled 283)" "$(value Client)"
-  else
-    echo "not checked at $at DPI: a client area $(scaled "$1") pixels wide, wider than the screen"
-    check "client area at $at DPI: as wide as the screen lets it" \
-      "$((${largest%x*} - ${frame%x*}))x$(scaled 283)" "$(value Client)"
+  area=$(value 'Work area')
+  client_width=$(scaled "$1")
+  if [ $((client_width + ${frame%x*})) -gt "${area%x*}" ]; then
+    echo "at $at DPI a client area $client_width pixels wide is wider than the work area"
+    client_width=$((${area%x*} - ${frame%x*}))
   fi
+  check "client area at $at DPI" "${client_width}x$(scaled 283)" "$(value Client)"
+}
+pane_width() {  # the results pane's, in the widened client area of client_width
+  local right=$((client_width - $(scaled 6)))
+  [ "$right" -gt "$(scaled 681)" ] && right=$(scaled 681)
+  echo $((right - $(scaled 304)))
 }
 
 check_controls() {  # check_controls CHECKED: every control of the main window, read now
@@ -75,9 +74,15 @@ check_controls() {  # check_controls CHECKED: every control of the main window, 
 107|File list|list|8|72|105|201
 108|Files that failed the check|text|120|88|121|153
 109|Exit|push button|152|248|89|25
-110|Results|list|304|64|377|209
-111|Open the home page|link|520|0|160|50
 EOF_TABLE
+  local pane
+  pane=$(scaled 377)  # hidden, as designed
+  [ -n "$1" ] && pane=$(pane_width)
+  check "the results pane at $at DPI" "Results	list	$(scaled 304),$(scaled 64) ${pane}x$(scaled 209)" \
+    "$(control 110)"
+  check "the logo at $at DPI, over the pane's right end" \
+    "Open the home page	link	$(($(scaled 304) + pane - $(scaled 161))),0 $(scaled 160)x$(scaled 50)" \
+    "$(control 111)"
   check "the status at $at DPI, read as its text" \
     "Errors in 1 files	static text	$(scaled 123),$(scaled 69)" \
     "$(control 106 | sed 's/ [0-9]*x[0-9]*$//')"
@@ -86,9 +91,10 @@ EOF_TABLE
     "$(grep -P '^107\titem height: ' <<<"$names" | cut -f 2)"
   local column
   column=$(grep -P '^110\tcolumn: ' <<<"$names" | cut -f 2)
+  # As wide as the longest line in view, and never short of the pane: no row cut before it.
   if [[ $column =~ ^column:\ ([0-9]+)\ of\ ([0-9]+),\ scroll\ bar:\ ([0-9]+)$ ]]; then
-    check "results column at $at DPI: the pane less its scroll bar" \
-      "$((BASH_REMATCH[2] - BASH_REMATCH[3]))" "${BASH_REMATCH[1]}"
+    check "results column at $at DPI: not short of the pane" "yes" \
+      "$([ "${BASH_REMATCH[1]}" -ge "${BASH_REMATCH[2]}" ] && echo yes)"
   else
     check "results column at $at DPI" "column: N of WIDTH, scroll bar: N" "$column"
   fi
@@ -105,11 +111,11 @@ check_about() {  # the About dialog's controls, read now
     check "About control $id at $at DPI" "$name	$role	$(scaled "$left"),$(scaled "$top")" \
       "$(control "$id" | sed 's/ [0-9]*x[0-9]*$//')"
   done <<'EOF_TABLE'
-1102|(c) 2026 Velnox, MIT licence|static text|8|64
-1103|The Brisolt developers|static text|8|80
+1102|(c) 2026 Velnox|static text|8|64
+1103|Brisolt developers|static text|8|80
 1104|Homepage:|static text|176|8
-1105|https://example.org/|link|176|24
-1106|brisolt@example.org|link|176|40
+1105|https://example.org|link|176|24
+1106|info@example.org|link|176|40
 EOF_TABLE
 }
 

@@ -103,9 +103,12 @@ if [ -n "$about" ]; then
     xdotool mousemove --window "$about" $place click 1
     sleep 0.3
   done
-  for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+  for _ in $(seq $((patience * 10))); do
+    [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 3 ] && break
+    sleep 0.1
+  done
   check "the home page and the mail link, shown maximised" \
-    $'open https://example.org/ maximised\nopen mailto:brisolt@example.org?subject=Brisolt-questions maximised\nopen https://example.org/ maximised' \
+    $'open https://example.org maximised\nopen mailto:info@example.org?subject=Brisolt-questions maximised\nopen https://example.org maximised' \
     "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
   keys Return
   wait_for "Client: 312x283"
@@ -126,27 +129,17 @@ ended_with "the close box ends with status 0" 0
 mkdir "$work/none"
 start_window "$work/none"
 keys shift+Tab space
-box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
+error_box_texts 2
 message="In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files."
-check "error box: the message with its full stop" "Static: $message" \
-  "$(grep '^Static: In' <<<"$box")"
-check "error box: its one button" "Button: OK" "$(grep '^Button' <<<"$box")"
+check "error box: the message with its full stop" "$message" "$(grep -o 'In Brisolt.*' <<<"$box")"
+check "error box: OK, and the remedy" $'Button: &Choose Folder…\nButton: OK' \
+  "$(grep '^Button' <<<"$box")"
 keys Return
 wait_for "Focus: Button3"
 check "no count after the failed listing" "" "$(field Memo1)"
 check "Convert still disabled" "no" "$(field 'Button1 enabled')"
 keys alt+F4
 ended_with "closed after the error box: status 0" 0
-
-error_box_texts() {  # error_box_texts: the error box's controls, once it has put away its
-  # buttons but OK (a box found while it sets itself up still holds all of them); sets box
-  for _ in $(seq 20); do
-    box=$(wine "$window_texts" Brisolt </dev/null 2>/dev/null | tr -d '\r')
-    [ "$(grep -c '^Button' <<<"$box")" = 1 ] && return
-    sleep 0.2
-  done
-}
-
 
 
 # A folder given on the command line is listed at once, with Convert focused; a run that
@@ -275,7 +268,10 @@ shown=$(dump)
 check "the file list focused" "ListBox1" "$(field Focus)"
 keys shift+F10 Down Down Return
 keys shift+F10 Down Down Down Return
-for _ in $(seq 50); do [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+for _ in $(seq $((patience * 10))); do
+  [ "$(wc -l <"$work/shell.txt" 2>/dev/null)" = 2 ] && break
+  sleep 0.1
+done
 check "Open Output and Show Output in Folder, recorded" \
   "open $output normal"$'\n'"show $output" "$(tr -d '\r' <"$work/shell.txt" 2>/dev/null)"
 
@@ -288,16 +284,16 @@ choose_folder() {  # choose_folder DIR: Ctrl+O, DIR typed into the chooser, Ente
   sleep 0.3
   xdotool type --delay 20 "$(winepath -w "$1")"
   keys Return
-  for _ in $(seq 50); do
+  for _ in $(seq $((patience * 5))); do
     [ -z "$(xdotool search --name "^Choose Folder\$")" ] && break
     sleep 0.2
   done
 }
 choose_folder "$work/none"
-error_box_texts
+error_box_texts 2
 check "a chosen folder without files: the error box" \
-  "Static: In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files." \
-  "$(grep '^Static: In' <<<"$box")"
+  "In Brisolt\`s directory \"$(winepath -w "$work/none")\" there are no \".aqd\" files." \
+  "$(grep -o 'In Brisolt.*' <<<"$box")"
 xdotool search --name '^Brisolt$' windowactivate --sync 2>/dev/null
 keys Return
 wait_for "Label1: "
