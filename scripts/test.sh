@@ -34,15 +34,18 @@ stage() {
 run_ctest() { (cd "$1" && shift && env "$@" ctest -j2 --output-on-failure); }
 
 # fuzz_figures TARGET PATH LOG: one line of a fuzz run's figures, from libFuzzer's final
-# report (-print_final_stats=1): its inputs a second, how many it ran, and the coverage it
-# ended with (edges, and the finer features libFuzzer tells apart).
+# report (-print_final_stats=1) and the run's processor time (the "cpu" line that fuzz adds):
+# its inputs a second by the clock, as libFuzzer counts them, and per second of processor
+# time, which a busy machine does not lower; how many it ran; and the coverage it ended with
+# (edges, and the finer features libFuzzer tells apart).
 fuzz_figures() {
   awk -v target="$1" -v path="$2" '
-    / DONE /                                   { for (i = 1; i < NF; ++i) if ($i == "cov:") cov = $(i + 1); else if ($i == "ft:") ft = $(i + 1) }
+    $2 == "DONE"                               { for (i = 1; i < NF; ++i) if ($i == "cov:") cov = $(i + 1); else if ($i == "ft:") ft = $(i + 1) }
     $1 == "stat::number_of_executed_units:"    { runs = $2 }
     $1 == "stat::average_exec_per_sec:"        { rate = $2 }
     $1 == "stat::new_units_added:"             { added = $2 }
-    END { printf "%s on %s: %d inputs a second, %d inputs, coverage %d edges and %d features, %d new inputs\n", target, path, rate, runs, cov, ft, added }
+    $1 == "cpu"                                { cpu = $2 + $3 }
+    END { printf "%s on %s: %d inputs a second (%d a second of processor time), %d inputs, coverage %d edges and %d features, %d new inputs\n", target, path, rate, (cpu > 0 ? runs / cpu : 0), runs, cov, ft, added }
   ' "$3"
 }
 
@@ -62,10 +65,12 @@ fuzz() {
     for path in $paths; do
       local log=$fuzz_build/$target.$path.log
       echo "${target}_fuzz on the $path path for $seconds s ($log)"
-      if ! (cd "$fuzz_build" && BRISOLT_SIMD=$path UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      local status=0 TIMEFORMAT='cpu %U %S'
+      { time (cd "$fuzz_build" && BRISOLT_SIMD=$path UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
         -dict="$root/tests/fuzz/fuzz.dict" "corpus/$target" "$root/tests/fuzz/seeds/$target") \
-        >"$log" 2>&1; then
+        >"$log" 2>&1 || status=$?; } 2>>"$log"
+      if [ "$status" -ne 0 ]; then
         tail -n 80 "$log"
         return 1
       fi
