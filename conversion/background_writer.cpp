@@ -1,18 +1,24 @@
 #include "conversion/background_writer.h"
 
-#include <system_error>
+#include <exception>
 
 #include "conversion/output_way.h"
 
 namespace brisolt {
 
 BackgroundWriter::BackgroundWriter(OutputWay& way, std::function<bool()> stop)
-    : way_(way), stop_(std::move(stop)) {
+    : way_(way), stop_(std::move(stop)) {}
+
+// Once only. No thread to be had (a limit on processes, or no memory for one): Hand writes each
+// block itself.
+bool BackgroundWriter::StartThread() {
+  if (threadTried_) return thread_.joinable();
+  threadTried_ = true;
   try {
     thread_ = std::thread(&BackgroundWriter::Run, this);
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit on processes): Hand writes each block itself.
+  } catch (const std::exception&) {
   }
+  return thread_.joinable();
 }
 
 BackgroundWriter::~BackgroundWriter() {
@@ -27,7 +33,7 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 OsError BackgroundWriter::Hand(std::string& block) {
-  if (!thread_.joinable()) {
+  if (!StartThread()) {
     if (!error_) error_ = WriteOut(block);
     block.clear();
     return error_;

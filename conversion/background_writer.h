@@ -15,8 +15,9 @@ namespace brisolt {
 class OutputWay;
 
 // Writes blocks to an output on a thread of its own, so that making the next block and writing
-// the last one overlap; where no thread can be started, on the caller's. Keeps the first
-// error; blocks after it are dropped.
+// the last one overlap; where no thread can be started, on the caller's. The thread starts
+// with the first block handed over: an output written whole at the end (WriteNow) needs none.
+// Keeps the first error; blocks after it are dropped.
 class BackgroundWriter {
  public:
   // A pipe that takes nothing is given up on once stop says so, or once the writer is
@@ -38,6 +39,7 @@ class BackgroundWriter {
   OsError WriteNow(std::string_view bytes);
 
  private:
+  bool StartThread();
   void Run();
   OsError WriteOut(std::string_view bytes);
   void WriteBlock();
@@ -51,7 +53,8 @@ class BackgroundWriter {
   bool busy_ = false;
   bool stopping_ = false;
   OsError error_;
-  std::thread thread_;  // started once everything above is in place
+  bool threadTried_ = false;
+  std::thread thread_;
 };
 
 }  // namespace brisolt

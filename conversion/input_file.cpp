@@ -1,5 +1,6 @@
 #include "conversion/input_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,9 @@ namespace brisolt {
 namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
+// A small file takes a block of its own size, but not less than this: one that grows while it
+// is read is still read in steps of some size.
+constexpr std::size_t kSmallestBlock = 64 * 1024;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfData = '\x1a';  // Ctrl-Z
@@ -44,10 +48,7 @@ InputFile::InputFile(const std::string& path, std::string name)
     : InputFile(kWorkingDirectory, path, std::move(name)) {}
 
 InputFile::InputFile(const Folder& folder, const std::string& path, std::string name)
-    : folder_(folder),
-      path_(path),
-      name_(std::move(name)),
-      buffer_(new char[kBlockSize + kReadablePastLine]()) {
+    : folder_(folder), path_(path), name_(std::move(name)) {
   if (const OsError error = OpenForReading(folder_, path, file_))
     ThrowIoError("open", name_, error);
   FileInfo info;
@@ -59,6 +60,9 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
   }
   identity_ = info.identity;
   sizeAtOpen_ = info.size;
+  blockSize_ =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(sizeAtOpen_, kSmallestBlock, kBlockSize));
+  buffer_.reset(new char[blockSize_ + kReadablePastLine]);
   pos_ = end_ = buffer_.get();
 }
 
@@ -69,11 +73,14 @@ InputFile::~InputFile() = default;
 bool InputFile::Refill() {
   if (cutAtEndOfData_) return false;
   std::size_t got;
-  if (const OsError error = Read(file_, buffer_.get(), kBlockSize, got)) {
+  if (const OsError error = Read(file_, buffer_.get(), blockSize_, got)) {
     ThrowIoError("read", name_, error);
   }
   if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
   bytesRead_ += got;
+  // Only the bytes that a line's readers may look past it are cleared, not the whole block:
+  // most files are a fraction of one.
+  std::memset(buffer_.get() + got, 0, kReadablePastLine);
   if (blockRead_) blockRead_(got);
   pos_ = buffer_.get();
   end_ = pos_ + got;
@@ -124,8 +131,8 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   std::uint64_t length = carry_.size() + adding;
   for (std::uint64_t at = bytesRead_;;) {
     std::size_t got = 0;
-    if (ReadAt(file_, buffer_.get() + kBlockSize / 2, kBlockSize / 2, at, got) || got == 0) break;
-    const char* from = buffer_.get() + kBlockSize / 2;
+    if (ReadAt(file_, buffer_.get() + blockSize_ / 2, blockSize_ / 2, at, got) || got == 0) break;
+    const char* from = buffer_.get() + blockSize_ / 2;
     const char* end = from + got;
     const char* cr = FindLineEnd(from, end);
     const void* cut = std::memchr(from, kEndOfData, static_cast<std::size_t>(cr - from));

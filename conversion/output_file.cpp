@@ -17,7 +17,8 @@ OutputFile::OutputFile(const std::string& path, std::string name, OutputWaits wa
 OutputFile::OutputFile(const Folder& folder, const std::string& path, std::string name,
                        OutputWaits waits)
     : name_(std::move(name)), way_(OpenOutputWay(folder, path, name_, waits)) {
-  buffer_.reserve(kBufferSize);
+  // No block reserved yet: the buffer grows to one with the first output, and a small output
+  // takes only its size.
   writer_ = std::make_unique<BackgroundWriter>(*way_, std::move(waits.stop));
 }
 
@@ -52,7 +53,7 @@ Descriptor OutputFile::OpenForReadingBack() const {
 
 void OutputFile::WriteOutBuffered() {
   if (!writer_) return;
-  if (!failure_) Flush();
+  if (!failure_) WriteLast();
   if (const OsError error = writer_->Finish()) FailWrite(error);
 }
 
@@ -61,9 +62,16 @@ void OutputFile::Flush() {
   buffer_.reserve(kBufferSize);
 }
 
+// The caller waits for the last block anyway, so it is written here: an output that fits in
+// the buffer starts no thread.
+void OutputFile::WriteLast() {
+  if (const OsError error = writer_->WriteNow(buffer_)) FailWrite(error);
+  buffer_.clear();
+}
+
 void OutputFile::Finish() {
   if (!writer_) return;
-  if (!failure_) Flush();
+  if (!failure_) WriteLast();
   if (const OsError error = writer_->Finish()) FailWrite(error);
   writer_.reset();
   ThrowIfFailed();

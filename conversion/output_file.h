@@ -61,6 +61,7 @@ class OutputFile {
 
  private:
   void Flush();
+  void WriteLast();
   void FailWrite(const OsError& error);
   void ThrowIfFailed() const;
 

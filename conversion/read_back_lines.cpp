@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "conversion/file_system.h"
@@ -52,12 +51,10 @@ void ReadBackLines::Append(std::size_t i, std::string_view line) {
   const std::size_t size = line.size();
   if (i % kLinesPerStart == 0) {
     const std::size_t n = i / kLinesPerStart;
-    if (n % kStartsChunk == 0) {
-      // Owned before the list grows, so that a list that cannot grow does not lose it.
-      std::unique_ptr<std::uint64_t[]> chunk(new std::uint64_t[kStartsChunk]);
-      starts_.push_back(std::move(chunk));
-    }
-    starts_.back()[n % kStartsChunk] = fileEnd_;
+    // A chunk grows with its lines, so that a short list takes little; a push that fails for
+    // want of memory leaves the list as it was, and the next try finds its chunk.
+    if (starts_.size() == n / kStartsChunk) starts_.emplace_back();
+    starts_.back().push_back(fileEnd_);
   }
   if (size >= kLongLine) longLines_.push_back({i, fileEnd_, size});
   fileEnd_ += size + kLineEnd.size();

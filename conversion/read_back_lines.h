@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,8 +67,8 @@ class ReadBackLines final : public LineStore {
 
   Descriptor file_;
   std::size_t lines_ = 0;
-  std::uint64_t fileEnd_ = 0;                             // where the next line will start in file_
-  std::vector<std::unique_ptr<std::uint64_t[]>> starts_;  // of every 64th line, in chunks
+  std::uint64_t fileEnd_ = 0;                       // where the next line will start in file_
+  std::vector<std::vector<std::uint64_t>> starts_;  // of every 64th line, in chunks
   std::vector<LongLine> longLines_;
   mutable std::string readBack_;  // the long line last read back
   mutable std::array<Stretch, 4> cache_;

@@ -77,7 +77,8 @@ bool AlternateBatches() {
 
 }  // namespace
 
-RecordPipeline::Batch::Batch() : bytes(kBatchBytes + kReadablePastLine, '\0') {
+// The bytes grow with the lines put in, so that a small run clears no batch's worth of memory.
+RecordPipeline::Batch::Batch() {
   lines.reserve(kBatchBytes / 64);
   results.reserve(kBatchBytes / 32);
 }
@@ -137,6 +138,9 @@ void RecordPipeline::Add(std::string_view record, bool always) {
   if (!Pipelined()) {
     // On one thread the batch only lends its bytes, so that the line has some after it to
     // read, as the worker's lines do.
+    if (batch.bytes.size() < record.size() + kReadablePastLine) {
+      batch.bytes.resize(record.size() + kReadablePastLine);
+    }
     if (!record.empty()) std::memcpy(&batch.bytes[0], record.data(), record.size());
     return Put(std::string_view(batch.bytes.data(), record.size()), always, kReadablePastLine);
   }

@@ -208,20 +208,24 @@ TEST(ChangedInputTest, AFileReplacedWhileReadIsReported) {
 }
 
 TEST(ChangedInputTest, BytesAddedWhileReadArePartOfTheFile) {
-  testing::TempDir dir;
-  std::size_t lines = 0;
-  EXPECT_EQ(ReadRestAfter(
-                dir, ManyLines(40000),
-                [&] {
-                  std::FILE* file = std::fopen(dir.PathOf("f.aqd").c_str(), "ab");
-                  ASSERT_NE(file, nullptr);
-                  const std::string more = ManyLines(5);
-                  std::fwrite(more.data(), 1, more.size(), file);
-                  std::fclose(file);
-                },
-                &lines),
-            "read");
-  EXPECT_EQ(lines, 40005u);
+  // A large file, and a small one read in a block of its own size that grows past many.
+  const struct { std::size_t atOpen, added; } cases[] = {{40000, 5}, {10, 40000}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    std::size_t lines = 0;
+    EXPECT_EQ(ReadRestAfter(
+                  dir, ManyLines(c.atOpen),
+                  [&] {
+                    std::FILE* file = std::fopen(dir.PathOf("f.aqd").c_str(), "ab");
+                    ASSERT_NE(file, nullptr);
+                    const std::string more = ManyLines(c.added);
+                    std::fwrite(more.data(), 1, more.size(), file);
+                    std::fclose(file);
+                  },
+                  &lines),
+              "read");
+    EXPECT_EQ(lines, c.atOpen + c.added) << c.atOpen << " lines at open";
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

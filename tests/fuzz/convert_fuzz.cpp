@@ -1,21 +1,18 @@
 // Show files and Convert over a small folder made from the input, against the plain form of
-// the rules: the list, the results, the output file, the error list and the status.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// the rules: the list, the results, the output file, the error list and the status. The folder
+// is in memory (memory_files.h), and the run keeps to the calling thread.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conversion/conversion_error.h"
 #include "conversion/convert.h"
 #include "conversion/show_files.h"
+#include "memory_files.h"
 #include "plain_rules.h"
+#include "simd_path.h"
 
 namespace {
 
@@ -50,32 +47,8 @@ void Mismatch(const char* what) {
   std::abort();
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Never destroyed, so that it is still there when the folder is removed at exit.
-  static const std::string& folder = *new std::string([] {
-    std::string pattern = std::filesystem::temp_directory_path() / "brisolt-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-    return pattern;
-  }());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-
-  std::vector<File> files = FilesFrom(std::string(reinterpret_cast<const char*>(data), size));
-  for (const File& file : files) {
-    std::ofstream(folder + "/" + file.name, std::ios::binary) << file.bytes;
-  }
-
+// The run and what it shows, checked; the views and the run's files closed when it returns.
+void ConvertAndCheck(const std::string& folder, std::vector<File> files) {
   brisolt::MainViews views;
   brisolt::ShowFiles(views, folder);
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
@@ -110,10 +83,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (views.results.Line(i) != results[i]) Mismatch("a result line");
   }
-  if (ReadFile(folder + "/output.txt") != text) Mismatch("the output file");
+  std::string output;
+  if (!brisolt::memory_files::ReadFile(folder + "/output.txt", output) || output != text) {
+    Mismatch("the output file");
+  }
   if (views.errorList != errors) Mismatch("the error list");
   const std::string status =
       errors.empty() ? "No errors found" : "Errors in " + std::to_string(errors.size()) + " files";
   if (views.statusText != status || !views.countDisplay.empty()) Mismatch("the status");
+}
+
+}  // namespace
+
+// No worker thread; the writer starts none for an output that fits in its buffer.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  ::setenv("BRISOLT_PIPELINE", "0", 1);
+  brisolt::fuzz::TakeSimdPath(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string folder = "/fuzz";
+  brisolt::memory_files::Reset();
+  brisolt::memory_files::MakeFolder(folder);
+  std::vector<File> files = FilesFrom(std::string(reinterpret_cast<const char*>(data), size));
+  for (const File& file : files)
+    brisolt::memory_files::MakeFile(folder + "/" + file.name, file.bytes);
+  ConvertAndCheck(folder, std::move(files));
+  if (brisolt::memory_files::OpenDescriptors() != 0) Mismatch("the files left open");
   return 0;
 }

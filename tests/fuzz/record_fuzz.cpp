@@ -1,8 +1,5 @@
 // The line reader and the record functions against the plain form of the rules: any
-// difference stops the fuzzer.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// difference stops the fuzzer. The reader reads a file in memory (memory_files.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +8,9 @@
 #include "conversion/input_file.h"
 #include "conversion/long_result_line.h"
 #include "conversion/record.h"
+#include "memory_files.h"
 #include "plain_rules.h"
+#include "simd_path.h"
 
 namespace {
 
@@ -21,14 +20,11 @@ void Check(bool same, const char* what, const std::string& line) {
   std::abort();
 }
 
-// The reader's lines, read from a file in memory that holds bytes.
+// The reader's lines of a file that holds bytes.
 std::vector<std::string> ReadLines(const std::string& bytes) {
-  static const int fd = ::memfd_create("record_fuzz", MFD_CLOEXEC);
-  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-      ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    std::abort();
-  }
-  brisolt::InputFile input("/proc/self/fd/" + std::to_string(fd), "F.AQD");
+  brisolt::memory_files::Reset();
+  brisolt::memory_files::MakeFile("/F.AQD", bytes);
+  brisolt::InputFile input("/F.AQD", "F.AQD");
   std::vector<std::string> lines;
   do {
     lines.emplace_back(input.ReadLine());
@@ -39,6 +35,11 @@ std::vector<std::string> ReadLines(const std::string& bytes) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  brisolt::fuzz::TakeSimdPath(*argc, *argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
