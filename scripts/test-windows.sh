@@ -50,14 +50,15 @@ step "Same output as on Linux" bash "$root/tests/cli/win32/same_output_test.sh" 
 name=$(cat "$build/packaging/package-name")
 step "Zip and MSI" bash "$root/tests/cli/win32/package_test.sh" "$build/$name.zip" \
   "$build/$name.msi" "$root/examples" "$build/tests/ui/win32/shell_verb.exe"
-# Upgrades through releases that differ as real ones do, built from these sources.
+# Upgrades through releases that differ as real ones do, built from these sources: each links
+# the parts of the build above and builds again only what names its release.
 msis=()
 BuildReleases() {
   local release release_build
   for release in "1.05 beta" "1.05" "1.06"; do
     release_build=$build/releases/${release// /-}
     BRISOLT_RELEASE=$release BRISOLT_WINDOWS_BUILD_DIR=$release_build \
-      bash "$root/scripts/package-windows.sh" >/dev/null
+      BRISOLT_WINDOWS_PARTS_FROM=$build bash "$root/scripts/package-windows.sh" >/dev/null
     msis+=("$release_build/$(cat "$release_build/packaging/package-name").msi")
   done
 }
