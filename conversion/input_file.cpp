@@ -51,7 +51,7 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
   if (const OsError error = OpenForReading(folder_, path, file_))
     ThrowIoError("open", name_, error);
   FileInfo info;
-  OsError error = LookAt(file_, info);
+  OsError error = LookAtWithinVolume(file_, info);
   if (!error && info.type == FileType::Directory) error = OsError::Of(OsErrorKind::IsADirectory);
   if (error) ThrowIoError("read", name_, error);
   if (info.type != FileType::Regular) {
@@ -113,7 +113,7 @@ void InputFile::AddToCarry(const char* from, const char* to) {
 void InputFile::ReserveForLongLine(std::size_t adding) {
   FileInfo info;
   std::uint64_t size = sizeAtOpen_;
-  if (!LookAt(file_, info) && info.size > size) size = info.size;
+  if (!LookAtWithinVolume(file_, info) && info.size > size) size = info.size;
   const std::uint64_t rest = size > bytesRead_ ? size - bytesRead_ : 0;
   const std::uint64_t upTo = carry_.size() + adding + rest;
   try {
@@ -209,8 +209,9 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 
 void InputFile::Close() {
   if (const OsError error = file_.Close()) ThrowIoError("close", name_, error);
+  // Both looks leave out the volume: the same name led to both files.
   FileInfo now;
-  if (!LookAt(folder_, path_, now) && now.identity != identity_) ThrowChanged();
+  if (!LookAtWithinVolume(folder_, path_, now) && now.identity != identity_) ThrowChanged();
 }
 
 }  // namespace brisolt
