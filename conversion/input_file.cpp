@@ -38,6 +38,17 @@ constexpr std::size_t kLongLine = 4 << 20;
 
 const Folder kWorkingDirectory;
 
+// The block of a file read to its end goes on to the next file this thread opens: a new one
+// for each of many small files costs more than their reading (on Windows most of all, where
+// each is mapped afresh and its pages cleared). What a block held before is never read: only
+// the bytes past a line, which may hold anything.
+thread_local std::unique_ptr<char[]> spareBlock;
+
+std::unique_ptr<char[]> TakeBlock() {
+  if (spareBlock) return std::move(spareBlock);
+  return std::unique_ptr<char[]>(new char[kBlockSize + kReadablePastLine]());
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
@@ -47,7 +58,7 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
     : folder_(folder),
       path_(path),
       name_(std::move(name)),
-      buffer_(new char[kBlockSize + kReadablePastLine]()) {
+      buffer_(TakeBlock()) {
   if (const OsError error = OpenForReading(folder_, path, file_))
     ThrowIoError("open", name_, error);
   FileInfo info;
@@ -62,7 +73,9 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
   pos_ = end_ = buffer_.get();
 }
 
-InputFile::~InputFile() = default;
+InputFile::~InputFile() {
+  if (!spareBlock) spareBlock = std::move(buffer_);
+}
 
 // A Ctrl-Z in the block cuts the data there, so the rest of the reading sees it as the end
 // of the file.
