@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times brisolt-convert.exe under wine on many tiny files against open_read_loop.exe, the
 # least a run over them asks of Windows (one listing; one open, read and close a file), and
-# prints both times and their ratio. The two take turns round by round; the figures are
+# prints both times and their ratio, with its target. The two take turns round by round; the figures are
 # medians over the rounds. Each run of brisolt-convert.exe writes an output that did not exist.
 # Usage: bench/many_small_files.sh [BUILD_WINDOWS_DIR]   (default: build-windows)
 #   BENCH_FILES: how many files (default 20000); BENCH_ROUNDS: rounds (default 3)
@@ -19,9 +19,11 @@ export LC_ALL=C
 # The prefix of the Windows tests, and a server that outlives each run by a few seconds, so
 # that no run pays for starting it.
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-wineserver -w
-wineserver -p5 2>/dev/null || true
+if [ ! -d "$WINEPREFIX" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+wineserver -p5 2>/dev/null || true  # or one runs already
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brisolt-small-files.XXXXXX")
@@ -55,5 +57,7 @@ convert=$(median "${convert_times[@]}")
 awk -v loop="$loop" -v convert="$convert" -v files="$files" -v rounds="$rounds" 'BEGIN {
   printf "open_read_loop.exe:  %.2f s  (median of %d rounds)\n", loop / 1000, rounds
   printf "brisolt-convert.exe: %.2f s  (%.0f us a file)\n", convert / 1000, convert * 1000 / files
-  printf "ratio: %.2f\n", convert / loop
+  ratio = convert / loop
+  printf "brisolt-convert.exe / open_read_loop.exe: %.2f x (target: at most 1.3 x): %s\n", \
+    ratio, ratio <= 1.3 ? "met" : "NOT MET"
 }'
