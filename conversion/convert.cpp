@@ -51,16 +51,20 @@ std::uint64_t SurveyInputs(const MainViews& views, const Folder& folder) {
   FileInfo output;
   const bool outputIsFile =
       !LookAt(folder, views.outputName, output) && output.type == FileType::Regular;
-  std::uint64_t bytes = 0;
+  std::vector<std::string> names;
+  names.reserve(views.fileList.size());
   for (const FileListEntry& entry : views.fileList) {
-    FileInfo input;
-    if (entry.nameOnDisk.empty() || LookAt(folder, entry.nameOnDisk, input) ||
-        input.type != FileType::Regular) {
-      continue;
-    }
+    if (!entry.nameOnDisk.empty()) names.push_back(entry.nameOnDisk);
+  }
+  std::vector<LookedAt> looks;
+  LookAtEach(folder, names, looks);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const FileInfo& input = looks[i].info;
+    if (looks[i].error || input.type != FileType::Regular) continue;
     if (outputIsFile &&
         (input.identity == output.identity ||
-         OneFileThroughTwoMounts(folder, views.outputName, output, entry.nameOnDisk, input))) {
+         OneFileThroughTwoMounts(folder, views.outputName, output, names[i], input))) {
       throw ConversionError(
           {"The output ", Named{views.outputName}, " is one of the files to convert"});
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/descriptor.h"
 #include "conversion/os_error.h"
@@ -72,6 +73,23 @@ OsError OpenForReading(const std::string& path, Descriptor& file);
 OsError LookAt(const Descriptor& file, FileInfo& info);
 OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info);
 OsError LookAt(const std::string& path, FileInfo& info);
+
+// What file is, or a name leads to, as LookAt tells it but for the volume: the identity's
+// volume is left 0, so that it compares only with another look of this kind, at what one
+// name led to. On Windows, where the volume is a slow question, these cost a few reads of
+// what the system holds of the file.
+OsError LookAtWithinVolume(const Descriptor& file, FileInfo& info);
+OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileInfo& info);
+
+// What each of names in folder leads to, as LookAt(folder, name) tells it: found[i] is the
+// error or the FileInfo of names[i]. On Windows from one read of the folder's entries (a
+// link among them looked at through its own name), elsewhere one look a name.
+struct LookedAt {
+  OsError error;
+  FileInfo info;
+};
+void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
+                std::vector<LookedAt>& found);
 
 // Reads up to size bytes at the reading position; got is 0 at the end of the file.
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got);

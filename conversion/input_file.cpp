@@ -1,6 +1,5 @@
 #include "conversion/input_file.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,9 +11,6 @@ namespace brisolt {
 namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
-// A small file takes a block of its own size, but not less than this: one that grows while it
-// is read is still read in steps of some size.
-constexpr std::size_t kSmallestBlock = 64 * 1024;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfData = '\x1a';  // Ctrl-Z
@@ -42,17 +38,31 @@ constexpr std::size_t kLongLine = 4 << 20;
 
 const Folder kWorkingDirectory;
 
+// The block of a file read to its end goes on to the next file this thread opens: a new one
+// for each of many small files costs more than their reading (on Windows most of all, where
+// each is mapped afresh and its pages cleared). What a block held before is never read: only
+// the bytes past a line, which may hold anything.
+thread_local std::unique_ptr<char[]> spareBlock;
+
+std::unique_ptr<char[]> TakeBlock() {
+  if (spareBlock) return std::move(spareBlock);
+  return std::unique_ptr<char[]>(new char[kBlockSize + kReadablePastLine]());
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::string name)
     : InputFile(kWorkingDirectory, path, std::move(name)) {}
 
 InputFile::InputFile(const Folder& folder, const std::string& path, std::string name)
-    : folder_(folder), path_(path), name_(std::move(name)) {
+    : folder_(folder),
+      path_(path),
+      name_(std::move(name)),
+      buffer_(TakeBlock()) {
   if (const OsError error = OpenForReading(folder_, path, file_))
     ThrowIoError("open", name_, error);
   FileInfo info;
-  OsError error = LookAt(file_, info);
+  OsError error = LookAtWithinVolume(file_, info);
   if (!error && info.type == FileType::Directory) error = OsError::Of(OsErrorKind::IsADirectory);
   if (error) ThrowIoError("read", name_, error);
   if (info.type != FileType::Regular) {
@@ -60,26 +70,24 @@ InputFile::InputFile(const Folder& folder, const std::string& path, std::string 
   }
   identity_ = info.identity;
   sizeAtOpen_ = info.size;
-  blockSize_ =
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(sizeAtOpen_, kSmallestBlock, kBlockSize));
-  buffer_.reset(new char[blockSize_ + kReadablePastLine]);
   pos_ = end_ = buffer_.get();
 }
 
-InputFile::~InputFile() = default;
+InputFile::~InputFile() {
+  if (!spareBlock) spareBlock = std::move(buffer_);
+}
 
 // A Ctrl-Z in the block cuts the data there, so the rest of the reading sees it as the end
 // of the file.
 bool InputFile::Refill() {
   if (cutAtEndOfData_) return false;
   std::size_t got;
-  if (const OsError error = Read(file_, buffer_.get(), blockSize_, got)) {
+  if (const OsError error = Read(file_, buffer_.get(), kBlockSize, got)) {
     ThrowIoError("read", name_, error);
   }
   if (got == 0 && bytesRead_ < sizeAtOpen_) ThrowChanged();
   bytesRead_ += got;
-  // Only the bytes that a line's readers may look past it are cleared, not the whole block:
-  // most files are a fraction of one.
+  // The bytes that a line's readers may look past it read as zeros, whatever the block held.
   std::memset(buffer_.get() + got, 0, kReadablePastLine);
   if (blockRead_) blockRead_(got);
   pos_ = buffer_.get();
@@ -120,7 +128,7 @@ void InputFile::AddToCarry(const char* from, const char* to) {
 void InputFile::ReserveForLongLine(std::size_t adding) {
   FileInfo info;
   std::uint64_t size = sizeAtOpen_;
-  if (!LookAt(file_, info) && info.size > size) size = info.size;
+  if (!LookAtWithinVolume(file_, info) && info.size > size) size = info.size;
   const std::uint64_t rest = size > bytesRead_ ? size - bytesRead_ : 0;
   const std::uint64_t upTo = carry_.size() + adding + rest;
   try {
@@ -131,8 +139,8 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   std::uint64_t length = carry_.size() + adding;
   for (std::uint64_t at = bytesRead_;;) {
     std::size_t got = 0;
-    if (ReadAt(file_, buffer_.get() + blockSize_ / 2, blockSize_ / 2, at, got) || got == 0) break;
-    const char* from = buffer_.get() + blockSize_ / 2;
+    if (ReadAt(file_, buffer_.get() + kBlockSize / 2, kBlockSize / 2, at, got) || got == 0) break;
+    const char* from = buffer_.get() + kBlockSize / 2;
     const char* end = from + got;
     const char* cr = FindLineEnd(from, end);
     const void* cut = std::memchr(from, kEndOfData, static_cast<std::size_t>(cr - from));
@@ -216,8 +224,9 @@ bool InputFile::HasDataAfter(std::string_view& line) {
 
 void InputFile::Close() {
   if (const OsError error = file_.Close()) ThrowIoError("close", name_, error);
+  // Both looks leave out the volume: the same name led to both files.
   FileInfo now;
-  if (!LookAt(folder_, path_, now) && now.identity != identity_) ThrowChanged();
+  if (!LookAtWithinVolume(folder_, path_, now) && now.identity != identity_) ThrowChanged();
 }
 
 }  // namespace brisolt

@@ -14,10 +14,9 @@ namespace brisolt {
 
 // A ".aqd" file read line by line under the data file rules: a line ends at CR, a LF right
 // after that CR belongs to the line end, any other LF is an ordinary byte, and Ctrl-Z ends
-// the data like the end of the file. Reads in large blocks, a small file in one of its size. A
-// file that ends before the size it had when opened, or whose name leads to another file by
-// the time it is closed, changed while it was read; bytes added meanwhile are read as part of
-// it.
+// the data like the end of the file. Reads in large blocks. A file that ends before the size
+// it had when opened, or whose name leads to another file by the time it is closed, changed
+// while it was read; bytes added meanwhile are read as part of it.
 class InputFile {
  public:
   // name is how messages call the file. path is taken from folder unless it is absolute; a
@@ -64,7 +63,6 @@ class InputFile {
   FileIdentity identity_;
   std::uint64_t sizeAtOpen_ = 0;
   std::uint64_t bytesRead_ = 0;
-  std::size_t blockSize_ = 0;
   std::unique_ptr<char[]> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;

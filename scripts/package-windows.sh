@@ -6,6 +6,8 @@
 #
 # BRISOLT_RELEASE="1.06" (or "1.05" or "1.05 beta") builds and packs that release from the same
 # sources, only the two programs, into $BRISOLT_WINDOWS_BUILD_DIR, as the upgrade test does.
+# With BRISOLT_WINDOWS_PARTS_FROM naming a Windows build of these sources (brought up to date
+# first), the programs link the parts it made, and only what names the release is built.
 #
 # Signing: with BRISOLT_SIGN_CERTIFICATE naming a PKCS#12 file (.pfx, the certificate with its
 # key) and BRISOLT_SIGN_PASSWORD_FILE a file that holds its password, both programs and the
@@ -16,8 +18,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRISOLT_WINDOWS_BUILD_DIR:-$root/build-windows}
 if [ -n "${BRISOLT_RELEASE:-}" ]; then
-  BRISOLT_WINDOWS_TARGETS="brisolt brisolt-convert" \
-    bash "$root/scripts/build-windows.sh" -DBRISOLT_RELEASE="$BRISOLT_RELEASE"
+  parts=${BRISOLT_WINDOWS_PARTS_FROM:-}
+  if [ -n "$parts" ]; then
+    parts=$(cd "$parts" && pwd)
+    cmake --build "$parts" -j2 --target conversion brisolt_convert_parts brisolt_window >/dev/null
+  fi
+  # Given empty too: the build folder would otherwise keep the parts of an earlier call.
+  BRISOLT_WINDOWS_TARGETS="brisolt brisolt-convert" bash "$root/scripts/build-windows.sh" \
+    -DBRISOLT_RELEASE="$BRISOLT_RELEASE" -DBRISOLT_PARTS_FROM="$parts"
 else
   bash "$root/scripts/build-windows.sh"
 fi

@@ -1,8 +1,11 @@
 #include "conversion/file_system.h"
 
 #include <windows.h>
+// These build on windows.h.
+#include <winternl.h>
 
 #include <climits>
+#include <unordered_map>
 
 #include "conversion/win32/wide_names.h"
 
@@ -43,6 +46,33 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
   return true;
 }
 
+// The file's number on its volume, which the system holds with the file itself: unlike the
+// volume's serial number, no question to the volume (wine asks its mount manager each time).
+bool IndexOf(HANDLE handle, std::uint64_t& index) {
+  IO_STATUS_BLOCK status;
+  FILE_INTERNAL_INFORMATION found;
+  const NTSTATUS result =
+      ::NtQueryInformationFile(handle, &status, &found, sizeof found, FileInternalInformation);
+  if (!NT_SUCCESS(result)) {
+    ::SetLastError(::RtlNtStatusToDosError(result));
+    return false;
+  }
+  index = static_cast<std::uint64_t>(found.IndexNumber.QuadPart);
+  return true;
+}
+
+// Opens path to look at it; a device is not opened (false, and no error): a named pipe would
+// take the look for its writer.
+OsError OpenToLook(const std::string& path, Descriptor& file, bool& isDevice) {
+  const std::wstring full = SystemPath(path);
+  isDevice = IsDevicePath(full);
+  if (isDevice) return {};
+  file = Descriptor(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return OsError::Last();
+  return {};
+}
+
 }  // namespace
 
 // Shared for every use, deletion and renaming among them: the folder stays the user's to move.
@@ -81,7 +111,9 @@ OsError OpenForReading(const std::string& path, Descriptor& file) {
   return {};
 }
 
-OsError LookAt(const Descriptor& file, FileInfo& info) {
+// The same numbers as GetFileInformationByHandle gives (it reads them from the same places),
+// in calls that do not ask the volume for its serial number.
+OsError LookAtWithinVolume(const Descriptor& file, FileInfo& info) {
   const DWORD type = ::GetFileType(file.get());
   if (type != FILE_TYPE_DISK) {
     if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return OsError::Last();
@@ -89,13 +121,17 @@ OsError LookAt(const Descriptor& file, FileInfo& info) {
     info.identity.file = reinterpret_cast<std::uintptr_t>(file.get());
     return {};
   }
-  BY_HANDLE_FILE_INFORMATION found;
-  if (!::GetFileInformationByHandle(file.get(), &found)) return OsError::Last();
-  info.identity.volume = found.dwVolumeSerialNumber;
-  info.identity.file = (std::uint64_t{found.nFileIndexHigh} << 32) | found.nFileIndexLow;
-  info.type =
-      (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Directory : FileType::Regular;
-  info.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+  FILE_STANDARD_INFO standard;
+  std::uint64_t index = 0;
+  if (!::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) ||
+      !IndexOf(file.get(), index)) {
+    return OsError::Last();
+  }
+  info.identity = FileIdentity{0, index};
+  info.type = standard.Directory ? FileType::Directory : FileType::Regular;
+  info.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+  info.modified = 0;
+  info.changed = 0;
   FILE_BASIC_INFO times;
   if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &times, sizeof times)) {
     info.modified = times.LastWriteTime.QuadPart;
@@ -104,21 +140,91 @@ OsError LookAt(const Descriptor& file, FileInfo& info) {
   return {};
 }
 
+OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileInfo& info) {
+  Descriptor file;
+  bool isDevice = false;
+  if (const OsError error = OpenToLook(PathIn(folder, name), file, isDevice)) return error;
+  if (isDevice) {
+    info = FileInfo{};
+    return {};
+  }
+  return LookAtWithinVolume(file, info);
+}
+
+OsError LookAt(const Descriptor& file, FileInfo& info) {
+  if (const OsError error = LookAtWithinVolume(file, info)) return error;
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return {};
+  DWORD serial = 0;
+  if (!::GetVolumeInformationByHandleW(file.get(), nullptr, 0, &serial, nullptr, nullptr, nullptr,
+                                       0)) {
+    return OsError::Last();
+  }
+  info.identity.volume = serial;
+  return {};
+}
+
 OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info) {
   return LookAt(PathIn(folder, name), info);
 }
 
 OsError LookAt(const std::string& path, FileInfo& info) {
-  // A device is not opened to be looked at: a named pipe would take the look for its writer.
-  const std::wstring full = SystemPath(path);
-  if (IsDevicePath(full)) {
+  Descriptor file;
+  bool isDevice = false;
+  if (const OsError error = OpenToLook(path, file, isDevice)) return error;
+  if (isDevice) {
     info = FileInfo{};
     return {};
   }
-  Descriptor file(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return OsError::Last();
   return LookAt(file, info);
+}
+
+// The entries of a folder carry what a look at each would tell, but for the volume, which is
+// the folder's; a link (a reparse point) may lead elsewhere and is looked at by its name.
+void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
+                std::vector<LookedAt>& found) {
+  found.assign(names.size(), LookedAt{});
+  std::vector<bool> seen(names.size(), false);
+  std::unordered_map<std::string_view, std::size_t> position;
+  for (std::size_t i = 0; i < names.size(); ++i) position.emplace(names[i], i);
+
+  const std::string path = folder.valid() ? folder.path() : std::string(".");
+  const Descriptor listing(::CreateFileW(SystemPath(path).c_str(),
+                                         FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                         nullptr));
+  FileInfo listed;
+  if (listing.valid() && !LookAt(listing, listed) && listed.type == FileType::Directory) {
+    // 8-byte aligned, as the entries' 64-bit fields are.
+    std::vector<std::uint64_t> block(8192);
+    const DWORD blockBytes = static_cast<DWORD>(block.size() * sizeof block[0]);
+    while (::GetFileInformationByHandleEx(listing.get(), FileIdBothDirectoryInfo, block.data(),
+                                          blockBytes)) {
+      const char* at = reinterpret_cast<const char*>(block.data());
+      for (;;) {
+        const auto& entry = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+        const auto named = position.find(Narrow(
+            std::wstring_view(entry.FileName, entry.FileNameLength / sizeof(wchar_t))));
+        if (named != position.end() && (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+          FileInfo& info = found[named->second].info;
+          info.identity = FileIdentity{listed.identity.volume,
+                                       static_cast<std::uint64_t>(entry.FileId.QuadPart)};
+          info.type = (entry.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Directory
+                                                                         : FileType::Regular;
+          info.size = static_cast<std::uint64_t>(entry.EndOfFile.QuadPart);
+          info.modified = entry.LastWriteTime.QuadPart;
+          info.changed = entry.ChangeTime.QuadPart;
+          seen[named->second] = true;
+        }
+        if (entry.NextEntryOffset == 0) break;
+        at += entry.NextEntryOffset;
+      }
+    }
+  }
+  // What the listing did not show (a link, a name gone, a listing that failed) is looked at
+  // by its name, as alone.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!seen[i]) found[i].error = LookAt(folder, names[i], found[i].info);
+  }
 }
 
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
