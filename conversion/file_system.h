@@ -108,4 +108,10 @@ OsError ListDirectory(const std::string& directory,
 // Makes the folder at path the working directory, whatever its length.
 OsError EnterFolder(const std::string& path);
 
+// Whether a file open here, even shared for every use, holds its name: no other file can be
+// renamed over it, and once deleted its name stays taken until the file is closed (Windows,
+// where the system renames as POSIX does only from Windows 10 on); on POSIX systems a name is
+// free whatever is open.
+bool OpenFilesHoldTheirNames();
+
 }  // namespace brisolt

@@ -138,4 +138,6 @@ OsError EnterFolder(const std::string& path) {
   return {};
 }
 
+bool OpenFilesHoldTheirNames() { return false; }
+
 }  // namespace brisolt

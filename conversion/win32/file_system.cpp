@@ -186,4 +186,6 @@ OsError EnterFolder(const std::string& path) {
   return {};
 }
 
+bool OpenFilesHoldTheirNames() { return true; }
+
 }  // namespace brisolt
