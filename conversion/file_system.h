@@ -73,6 +73,19 @@ OsError LookAt(const Descriptor& file, FileInfo& info);
 OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info);
 OsError LookAt(const std::string& path, FileInfo& info);
 
+// What a name shows of its file without the caller opening it: its size and when it was made
+// and last written, in the system's own units; cheap enough to ask for every row on screen.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t made = 0;
+  std::int64_t written = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && made == other.made && written == other.written;
+  }
+  bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+OsError StampOf(const std::string& path, FileStamp& stamp);
+
 // Reads up to size bytes at the reading position; got is 0 at the end of the file.
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got);
 // Reads up to size bytes at offset at, leaving the reading position.

@@ -74,6 +74,8 @@ void ReadBackLines::OutputInPlace(const std::string& path) {
       named.identity.file == held.identity.file) {
     path_ = path;
     identity_ = named.identity;
+    const OsError unstamped = StampOf(path_, stamp_);
+    (void)unstamped;  // an empty stamp, which the next look finds changed
   }
   const OsError closed = file_.Close();
   (void)closed;  // only read from
@@ -173,11 +175,20 @@ std::string_view ReadBackLines::Stretch::Line(std::size_t i) const {
 }
 
 // A file whose size has changed since is read anew; one rewritten at the same size shows
-// the lines kept until they leave the cache. A file read through its path is looked at only
-// where the cache misses: opening it for every row shown would cost more than the rows.
+// the lines kept until they leave the cache. A file read through its path is opened only where
+// the cache misses, which opening it for every row shown would cost more than the rows: the
+// cache goes once the path shows another size or time, as of another file.
 const ReadBackLines::Stretch& ReadBackLines::Cached(std::size_t i) const {
   const bool throughPath = !path_.empty();
-  if (!throughPath) ForgetIfChanged(file_);
+  if (throughPath) {
+    FileStamp now;
+    if (StampOf(path_, now) || now != stamp_) {
+      cache_ = {};
+      stamp_ = now;
+    }
+  } else {
+    ForgetIfChanged(file_);
+  }
   for (const Stretch& stretch : cache_) {
     if (stretch.count != 0 && i >= stretch.first && i - stretch.first < stretch.count) {
       return stretch;

@@ -24,9 +24,10 @@ namespace brisolt {
 // line ends are no longer where the lines put them (changed by someone else).
 //
 // Where an open file holds its name (OpenFilesHoldTheirNames), the file is let go when the run
-// ends: once in place it is opened for each read through the output's path, and read only while
-// that still leads to it, every line reading as empty once another file has taken the name; a
-// file given up is not read again, its lines reading as empty.
+// ends: once in place it is opened through the output's path where the cache misses, and read
+// only while that still leads to it, every line reading as empty once another file has taken
+// the name (seen by the size and times the name shows); a file given up is not read again, its
+// lines reading as empty.
 class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
@@ -83,6 +84,7 @@ class ReadBackLines final : public LineStore {
   Descriptor file_;
   std::string path_;       // where the file is let go and read through its path
   FileIdentity identity_;  // of the file written, read through path_
+  mutable FileStamp stamp_;  // what path_ showed when the cache was read
   std::size_t lines_ = 0;
   std::uint64_t fileEnd_ = 0;                             // where the next line will start in file_
   std::vector<std::unique_ptr<std::uint64_t[]>> starts_;  // of every 64th line, in chunks

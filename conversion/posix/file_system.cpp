@@ -84,6 +84,14 @@ OsError LookAt(const std::string& path, FileInfo& info) {
   return LookAt(WorkingDirectory(), path, info);
 }
 
+// A stat, which opens nothing; the change time stands for the making.
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  FileInfo info;
+  if (const OsError error = LookAt(path, info)) return error;
+  stamp = {info.size, info.changed, info.modified};
+  return {};
+}
+
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
   ssize_t n;
   do {

@@ -121,6 +121,19 @@ OsError LookAt(const std::string& path, FileInfo& info) {
   return LookAt(file, info);
 }
 
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA found;
+  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &found)) {
+    return OsError::Last();
+  }
+  const auto time = [](const FILETIME& at) {
+    return static_cast<std::int64_t>((std::uint64_t{at.dwHighDateTime} << 32) | at.dwLowDateTime);
+  };
+  stamp = {(std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
+           time(found.ftCreationTime), time(found.ftLastWriteTime)};
+  return {};
+}
+
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
   DWORD n = 0;
   if (!::ReadFile(file.get(), into, ChunkOf(size), &n, nullptr)) {

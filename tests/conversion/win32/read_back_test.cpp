@@ -61,6 +61,7 @@ TEST_F(ReadBackTest, TheLinesAreTheOutputsAndALaterRunStillReplacesIt) {
   EXPECT_EQ(replaced.rfind("AB,D,SENSOR A,12.5,13.1,12.9,BERGEN0,0.1\r\n", 0), 0u) << replaced;
   // The file the list wrote is gone: its rows stay, empty, and never show the new output's.
   ASSERT_EQ(views_.results.size(), 300u);
+  EXPECT_EQ(views_.results.Line(299), "");  // read just before, and not shown since
   std::string emptyRows;
   for (int i = 0; i < 300; ++i) emptyRows += "\r\n";
   EXPECT_EQ(Joined(), emptyRows);

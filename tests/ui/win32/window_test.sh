@@ -74,6 +74,20 @@ if [ -n "$screenshot" ]; then
     "$screenshot"
 fi
 
+# Another program puts its output in place of the one shown: it may, and from then on the
+# pane's rows show empty, never the other file's lines.
+mkdir "$work/other"
+cp "$work/data/cd02.aqd" "$work/other/"
+wine "$(dirname "$window_exe")/brisolt-convert.exe" -o "$(winepath -w "$work/data/output.txt")" \
+  "$(winepath -w "$work/other")" </dev/null >/dev/null 2>&1
+check "another program replaces the output while the pane shows it" 0 "$?"
+check "the other program's output in place" "$(grep -c . "$work/data/output.txt")" \
+  "$(grep -c '^CD' "$work/data/output.txt")"
+shown=$(dump)
+check "the pane keeps its rows" "7" "$(field 'Memo2 rows')"
+check "the rows show empty once another file has the output's name" \
+  "$(printf 'Memo2: \n%.0s' 1 2 3 4 5 6 7)" "$(grep '^Memo2: ' <<<"$shown")"
+
 keys space
 wait_for "Client: 312x283"
 check "narrow again: pane hidden" "no" "$(field 'Memo2 visible')"
