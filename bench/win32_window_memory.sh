@@ -20,7 +20,13 @@ done
 echo "Input: $files files of $(stat -c %s "$work/data/AA0000.AQD") bytes"
 
 # The process of the program itself, not the wine launcher's.
-program_pid() { pgrep -f "brisolt\\.exe" | while read -r p; do [ "$(cat /proc/$p/comm)" = brisolt.exe ] && echo "$p"; done | head -1; }
+program_pid() {  # the one started here: its dump file is this session's
+  local p
+  for p in $(pgrep -x brisolt.exe); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null |
+      grep -qxF "BRISOLT_DUMP_CONTROLS=$BRISOLT_DUMP_CONTROLS" && { echo "$p"; return; }
+  done
+}
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 start_window "$work/data" "$(winepath -w "$work/data")"
