@@ -100,7 +100,7 @@ StepFailure OpenDevice(const Folder& base, const std::string& path, Descriptor& 
 struct FileBeside {
   Descriptor file;
   std::string temporaryName;  // where it has a name of its own until it is put in place
-  Descriptor reader;  // where a file marked for deletion opens no more (Windows): opened before
+  Descriptor reader;  // for HandleForReadingBack, where a file marked for deletion opens no more
 };
 
 StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made);

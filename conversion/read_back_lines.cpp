@@ -151,8 +151,7 @@ ReadBackLines::Stretch ReadBackLines::StretchOf(std::size_t i) const {
 // its lines is given; one cut short gives the lines it still holds whole.
 void ReadBackLines::Read(const Descriptor& file, Stretch& stretch) const {
   stretch.bytes.resize(static_cast<std::size_t>(stretch.end - stretch.start));
-  const std::size_t got =
-      ReadUpTo(file, stretch.bytes.data(), stretch.bytes.size(), stretch.start);
+  const std::size_t got = ReadUpTo(file, stretch.bytes.data(), stretch.bytes.size(), stretch.start);
   const bool whole = got == stretch.bytes.size();
   stretch.bytes.resize(got);
   const std::string_view bytes = stretch.bytes;

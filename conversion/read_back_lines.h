@@ -82,8 +82,8 @@ class ReadBackLines final : public LineStore {
   std::uint64_t Start(std::size_t i) const;
 
   Descriptor file_;
-  std::string path_;       // where the file is let go and read through its path
-  FileIdentity identity_;  // of the file written, read through path_
+  std::string path_;         // where the file is let go and read through its path
+  FileIdentity identity_;    // of the file written, read through path_
   mutable FileStamp stamp_;  // what path_ showed when the cache was read
   std::size_t lines_ = 0;
   std::uint64_t fileEnd_ = 0;                             // where the next line will start in file_

@@ -172,10 +172,9 @@ StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made) {
   std::wstring path;
   for (int attempt = 0; attempt < 100 && !made.file.valid(); ++attempt) {
     path = Wide(JoinPath(folder, TemporaryName()));
-    made.file = Descriptor(::CreateFileW(path.c_str(),
-                                         GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
-                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    made.file = Descriptor(::CreateFileW(
+        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!made.file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!made.file.valid()) return OsError::Last();
@@ -195,8 +194,8 @@ void RemoveFileBeside(const OutputPlace&, FileBeside&) {}
 Descriptor HandleForReadingBack(const FileBeside& made) {
   HANDLE copy = nullptr;
   if (!made.reader.valid() ||
-      !::DuplicateHandle(::GetCurrentProcess(), made.reader.get(), ::GetCurrentProcess(), &copy,
-                         0, FALSE, DUPLICATE_SAME_ACCESS)) {
+      !::DuplicateHandle(::GetCurrentProcess(), made.reader.get(), ::GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
     return {};
   }
   return Descriptor(copy);

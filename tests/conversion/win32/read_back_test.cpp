@@ -68,6 +68,7 @@ TEST_F(ReadBackTest, TheLinesAreTheOutputsAndALaterRunStillReplacesIt) {
   EXPECT_EQ(dir_.Listing(), "AB01.aqd output.txt");
 
   // And deleted while the later list shows it, its name is free at once.
+  EXPECT_EQ(later.results.Line(0), "AB,D,SENSOR A,12.5,13.1,12.9,BERGEN0,0.1");
   ASSERT_TRUE(::DeleteFileW(OutputPath().c_str())) << ::GetLastError();
   HANDLE made = ::CreateFileW(OutputPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -81,9 +82,8 @@ TEST_F(ReadBackTest, OthersOpenTheOutputWhileTheListReadsIt) {
   dir_.Write("AB01.aqd", Records(100, "Oslo"));
   ListAndConvert();
   ASSERT_EQ(Joined(), dir_.Read("output.txt"));
-  HANDLE editor = ::CreateFileW(OutputPath().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+  HANDLE editor = ::CreateFileW(OutputPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(editor, INVALID_HANDLE_VALUE) << ::GetLastError();
   EXPECT_EQ(Joined(), dir_.Read("output.txt"));
   ::CloseHandle(editor);
