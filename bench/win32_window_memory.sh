@@ -53,6 +53,7 @@ output=$(stat -c %s "$work/data/output.txt")
 peak=$(status_kb "$pid" VmHWM)
 rss=$(status_kb "$pid" VmRSS)
 echo "Output: $output bytes, $rows result lines, converted in $seconds s"
+echo "First row shown: $(field Memo2 | head -1); the output's first line: $(head -1 "$work/data/output.txt" | tr -d '\r')"
 echo "Resident before the run: $before kB; peak after the run: $after_run kB;" \
   "peak with the pane shown: $peak kB; resident now: $rss kB"
 awk -v b="$before" -v p="$peak" -v n="$rows" \
