@@ -223,8 +223,20 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
 Descriptor Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
                    const std::function<void()>& beforeOutputInPlace) {
   std::string_view converting = views.outputName;
+  // However the run ends, a list reading its lines back from the output hears of it.
+  struct OutputSettled {
+    ResultsList& results;
+    bool inPlace = false;
+    ~OutputSettled() {
+      if (!inPlace) results.OutputGivenUp();
+    }
+  } settled{views.results};
   try {
-    return ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+    Descriptor replaced =
+        ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+    settled.inPlace = true;
+    views.results.OutputInPlace(views.writtenOutput.path);
+    return replaced;
   } catch (const RecordPipeline::ShortOfMemory& error) {
     // The worker's lines may be of a file before the one being read.
     throw NotEnoughMemory(error.file.empty() ? converting : error.file);

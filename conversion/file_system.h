@@ -91,6 +91,19 @@ struct LookedAt {
 void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
                 std::vector<LookedAt>& found);
 
+// What a name shows of its file without the caller opening it: its size and when it was made
+// and last written, in the system's own units; cheap enough to ask for every row on screen.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t made = 0;
+  std::int64_t written = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && made == other.made && written == other.written;
+  }
+  bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+OsError StampOf(const std::string& path, FileStamp& stamp);
+
 // Reads up to size bytes at the reading position; got is 0 at the end of the file.
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got);
 // Reads up to size bytes at offset at, leaving the reading position.
@@ -125,5 +138,11 @@ OsError ListDirectory(const std::string& directory,
 
 // Makes the folder at path the working directory, whatever its length.
 OsError EnterFolder(const std::string& path);
+
+// Whether a file open here, even shared for every use, holds its name: no other file can be
+// renamed over it, and once deleted its name stays taken until the file is closed (Windows,
+// where the system renames as POSIX does only from Windows 10 on); on POSIX systems a name is
+// free whatever is open.
+bool OpenFilesHoldTheirNames();
 
 }  // namespace brisolt

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "conversion/descriptor.h"
@@ -23,6 +24,10 @@ class LineStore {
   // before any line is added; the other ways keep theirs and never call it.
   virtual void ReadBackFrom(const std::function<Descriptor()>& open) { (void)open; }
   virtual bool ReadsLinesBack() const { return false; }
+  // The run's output was put in place at path, or given up: a way that reads its lines back
+  // may then read them otherwise (ReadBackLines); the other ways keep theirs.
+  virtual void OutputInPlace(const std::string& path) { (void)path; }
+  virtual void OutputGivenUp() {}
 
   // Adds line number i, i being the number of lines added before.
   virtual void Append(std::size_t i, std::string_view line) = 0;

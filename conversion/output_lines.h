@@ -15,6 +15,12 @@ class OutputLines final : public LineStore {
  public:
   void ReadBackFrom(const std::function<Descriptor()>& open) override;
   bool ReadsLinesBack() const override { return readBack_ != nullptr; }
+  void OutputInPlace(const std::string& path) override {
+    if (readBack_) readBack_->OutputInPlace(path);
+  }
+  void OutputGivenUp() override {
+    if (readBack_) readBack_->OutputGivenUp();
+  }
 
   void Append(std::size_t i, std::string_view line) override { Current().Append(i, line); }
   void Clear() override;

@@ -100,6 +100,7 @@ StepFailure OpenDevice(const Folder& base, const std::string& path, Descriptor& 
 struct FileBeside {
   Descriptor file;
   std::string temporaryName;  // where it has a name of its own until it is put in place
+  Descriptor reader;  // for HandleForReadingBack, where a file marked for deletion opens no more
 };
 
 StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made);
@@ -107,8 +108,8 @@ StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made);
 // Removes what a file beside that was never put in place leaves.
 void RemoveFileBeside(const OutputPlace& place, FileBeside& made);
 
-// A second handle on the file beside, for reading the results back as they are written;
-// an invalid one where the system would keep the file for it.
+// A second handle on the file beside, for reading the results back as they are written, that
+// lets others read, write, rename and delete it; an invalid one where the system has none.
 Descriptor HandleForReadingBack(const FileBeside& made);
 
 // What a file that the output replaces passes on to its successor, as this system keeps it.

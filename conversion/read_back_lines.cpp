@@ -61,7 +61,45 @@ void ReadBackLines::Append(std::size_t i, std::string_view line) {
   lines_ = i + 1;
 }
 
+void ReadBackLines::OutputInPlace(const std::string& path) {
+  if (!OpenFilesHoldTheirNames() || !file_.valid()) return;
+  // Taken as the path shows it: wine tells another volume for the handle the file was made by.
+  FileInfo held;
+  FileInfo named;
+  Descriptor opened;
+  if (!LookAt(file_, held) && !OpenForReading(path, opened) && !LookAt(opened, named) &&
+      named.identity.file == held.identity.file) {
+    path_ = path;
+    identity_ = named.identity;
+    const OsError unstamped = StampOf(path_, stamp_);
+    (void)unstamped;  // an empty stamp, which the next look finds changed
+  }
+  const OsError closed = file_.Close();
+  (void)closed;  // only read from
+  cache_ = {};
+  cached_ = false;
+}
+
+void ReadBackLines::OutputGivenUp() {
+  if (!OpenFilesHoldTheirNames()) return;
+  const OsError closed = file_.Close();
+  (void)closed;  // only read from
+  cache_ = {};
+  cached_ = false;
+}
+
+const Descriptor& ReadBackLines::Reading(Descriptor& opened) const {
+  if (path_.empty()) return file_;
+  FileInfo info;
+  if (OpenForReading(path_, opened) || LookAt(opened, info) || info.identity != identity_ ||
+      info.type != FileType::Regular) {
+    opened = Descriptor();
+  }
+  return opened;
+}
+
 void ReadBackLines::Clear() {
+  path_.clear();
   lines_ = 0;
   fileEnd_ = 0;
   starts_.clear();
@@ -108,10 +146,9 @@ ReadBackLines::Stretch ReadBackLines::StretchOf(std::size_t i) const {
 // The lines of a stretch are each shorter than kLongLine and end where the next begins: a
 // stretch read in full whose line ends are not where they were has been changed, and none of
 // its lines is given; one cut short gives the lines it still holds whole.
-void ReadBackLines::Read(Stretch& stretch) const {
+void ReadBackLines::Read(const Descriptor& file, Stretch& stretch) const {
   stretch.bytes.resize(static_cast<std::size_t>(stretch.end - stretch.start));
-  const std::size_t got =
-      ReadUpTo(file_, stretch.bytes.data(), stretch.bytes.size(), stretch.start);
+  const std::size_t got = ReadUpTo(file, stretch.bytes.data(), stretch.bytes.size(), stretch.start);
   const bool whole = got == stretch.bytes.size();
   stretch.bytes.resize(got);
   const std::string_view bytes = stretch.bytes;
@@ -134,23 +171,41 @@ std::string_view ReadBackLines::Stretch::Line(std::size_t i) const {
 }
 
 // A file whose size has changed since is read anew; one rewritten at the same size shows
-// the lines kept until they leave the cache.
+// the lines kept until they leave the cache. A file read through its path is opened only where
+// the cache misses, which opening it for every row shown would cost more than the rows: the
+// cache goes once the path shows another size or time, as of another file.
 const ReadBackLines::Stretch& ReadBackLines::Cached(std::size_t i) const {
-  FileInfo info;
-  if (LookAt(file_, info) || info.size != cachedFileSize_) {
-    cache_ = {};
-    cachedFileSize_ = info.size;
+  const bool throughPath = !path_.empty();
+  if (throughPath) {
+    FileStamp now;
+    if (StampOf(path_, now) || now != stamp_) {
+      cache_ = {};
+      stamp_ = now;
+    }
+  } else {
+    ForgetIfChanged(file_);
   }
   for (const Stretch& stretch : cache_) {
     if (stretch.count != 0 && i >= stretch.first && i - stretch.first < stretch.count) {
       return stretch;
     }
   }
+  Descriptor opened;
+  const Descriptor& file = Reading(opened);
+  if (throughPath) ForgetIfChanged(file);
   Stretch& stretch = cache_[nextInCache_++ % cache_.size()];
   stretch = StretchOf(i);
-  Read(stretch);
+  Read(file, stretch);
   cached_ = true;
   return stretch;
+}
+
+void ReadBackLines::ForgetIfChanged(const Descriptor& file) const {
+  FileInfo info;
+  if (LookAt(file, info) || info.size != cachedFileSize_) {
+    cache_ = {};
+    cachedFileSize_ = info.size;
+  }
 }
 
 std::string_view ReadBackLines::Line(std::size_t i, std::size_t) const {
@@ -158,7 +213,8 @@ std::string_view ReadBackLines::Line(std::size_t i, std::size_t) const {
   if (const LongLine* long_ = FindLong(i)) {
     const auto size = static_cast<std::size_t>(long_->size + kLineEnd.size());
     if (readBack_.size() < size) readBack_.resize(size);
-    if (ReadUpTo(file_, readBack_.data(), size, long_->start) < size) return {};
+    Descriptor opened;
+    if (ReadUpTo(Reading(opened), readBack_.data(), size, long_->start) < size) return {};
     return WithoutLineEnd(std::string_view(readBack_.data(), size));
   }
   return Cached(i).Line(i);
@@ -169,7 +225,8 @@ std::uint64_t ReadBackLines::Size(std::size_t i, std::size_t) const {
   if (i >= lines_) return 0;
   if (const LongLine* long_ = FindLong(i)) return long_->size;
   Stretch stretch = StretchOf(i);
-  Read(stretch);
+  Descriptor opened;
+  Read(Reading(opened), stretch);
   return stretch.Line(i).size();
 }
 
@@ -179,7 +236,8 @@ std::uint64_t ReadBackLines::Start(std::size_t i) const {
   if (const LongLine* long_ = FindLong(i)) return long_->start;
   Stretch stretch = StretchOf(i);
   if (stretch.first == i) return stretch.start;
-  Read(stretch);
+  Descriptor opened;
+  Read(Reading(opened), stretch);
   const std::size_t k = i - stretch.first;
   // A changed stretch: its lines are counted as its first.
   return stretch.start + (k < stretch.starts.size() ? stretch.starts[k] : 0);
@@ -202,19 +260,21 @@ void ReadBackLines::ForEach(std::size_t first, std::size_t last, std::size_t,
                             const std::function<bool(std::string_view)>& each) const {
   if (lines_ == 0) return;
   last = std::min(last, lines_ - 1);
+  Descriptor opened;
+  const Descriptor& file = Reading(opened);
   std::string longLine;
   Stretch stretch;
   for (std::size_t i = first; i <= last && i < lines_;) {
     if (const LongLine* long_ = FindLong(i)) {
       const auto size = static_cast<std::size_t>(long_->size + kLineEnd.size());
       longLine.resize(size);
-      longLine.resize(ReadUpTo(file_, longLine.data(), size, long_->start));
+      longLine.resize(ReadUpTo(file, longLine.data(), size, long_->start));
       if (!each(WithoutLineEnd(longLine))) return;
       ++i;
       continue;
     }
     stretch = StretchOf(i);
-    Read(stretch);
+    Read(file, stretch);
     for (; i <= last && i - stretch.first < stretch.count; ++i) {
       if (!each(stretch.Line(i))) return;
     }

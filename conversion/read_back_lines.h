@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "conversion/descriptor.h"
+#include "conversion/file_system.h"
 #include "conversion/line_store.h"
 
 namespace brisolt {
@@ -19,11 +21,19 @@ namespace brisolt {
 // so that the rows on screen are read once while the file keeps its size. A line that the file no
 // longer holds in full (cut by someone else) reads as empty; so does every line of a stretch whose
 // line ends are no longer where the lines put them (changed by someone else).
+//
+// Where an open file holds its name (OpenFilesHoldTheirNames), the file is let go when the run
+// ends: once in place it is opened through the output's path where the cache misses, and read
+// only while that still leads to it, every line reading as empty once another file has taken
+// the name (seen by the size and times the name shows); a file given up is not read again, its
+// lines reading as empty.
 class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
 
   bool ReadsLinesBack() const override { return true; }
+  void OutputInPlace(const std::string& path) override;
+  void OutputGivenUp() override;
   void Append(std::size_t i, std::string_view line) override;
   // Forgets every line; the file is then taken to receive them from its start again.
   void Clear() override;
@@ -60,12 +70,20 @@ class ReadBackLines final : public LineStore {
   const LongLine* FindLong(std::size_t i) const;
   // The stretch that holds the short line i, not yet read.
   Stretch StretchOf(std::size_t i) const;
-  void Read(Stretch& stretch) const;
+  void Read(const Descriptor& file, Stretch& stretch) const;
+  // The file to read from now: the one held, else the output opened into opened through its
+  // path while that leads to the file written; an invalid one where neither is.
+  const Descriptor& Reading(Descriptor& opened) const;
   // The stretch of the short line i, read, from the cache.
   const Stretch& Cached(std::size_t i) const;
+  // Empties the cache where file's size is not the one it was read at, or file is gone.
+  void ForgetIfChanged(const Descriptor& file) const;
   std::uint64_t Start(std::size_t i) const;
 
   Descriptor file_;
+  std::string path_;         // where the file is let go and read through its path
+  FileIdentity identity_;    // of the file written, read through path_
+  mutable FileStamp stamp_;  // what path_ showed when the cache was read
   std::size_t lines_ = 0;
   std::uint64_t fileEnd_ = 0;                       // where the next line will start in file_
   std::vector<std::vector<std::uint64_t>> starts_;  // of every 64th line, in chunks

@@ -33,6 +33,11 @@ class ResultsList {
   // The same from a file open for reading.
   void ReadLinesBackFrom(Descriptor file);
   bool ReadsLinesBack() const { return lines_->ReadsLinesBack(); }
+  // The run ended with its output put in place at path, or given up: a list that reads its
+  // lines back lets the file go where an open file holds its name, and reads them through path
+  // while it leads to that file, or (given up) no more.
+  void OutputInPlace(const std::string& path) { lines_->OutputInPlace(path); }
+  void OutputGivenUp() { lines_->OutputGivenUp(); }
   // Whether the lines' bytes are kept, and so needed by Append.
   bool KeepsLines() const { return keepsLines_; }
 

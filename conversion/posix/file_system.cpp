@@ -105,6 +105,14 @@ void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
   }
 }
 
+// A stat, which opens nothing; the change time stands for the making.
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  FileInfo info;
+  if (const OsError error = LookAt(path, info)) return error;
+  stamp = {info.size, info.changed, info.modified};
+  return {};
+}
+
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
   ssize_t n;
   do {
@@ -158,5 +166,7 @@ OsError EnterFolder(const std::string& path) {
   if (!folder.valid() || ::fchdir(folder.get()) != 0) return OsError::Last();
   return {};
 }
+
+bool OpenFilesHoldTheirNames() { return false; }
 
 }  // namespace brisolt

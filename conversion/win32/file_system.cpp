@@ -225,6 +225,18 @@ void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!seen[i]) found[i].error = LookAt(folder, names[i], found[i].info);
   }
+
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA found;
+  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &found)) {
+    return OsError::Last();
+  }
+  const auto time = [](const FILETIME& at) {
+    return static_cast<std::int64_t>((std::uint64_t{at.dwHighDateTime} << 32) | at.dwLowDateTime);
+  };
+  stamp = {(std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
+           time(found.ftCreationTime), time(found.ftLastWriteTime)};
+  return {};
 }
 
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
@@ -291,5 +303,7 @@ OsError EnterFolder(const std::string& path) {
   if (!::SetCurrentDirectoryW(Wide(path).c_str())) return OsError::Last();
   return {};
 }
+
+bool OpenFilesHoldTheirNames() { return true; }
 
 }  // namespace brisolt

@@ -165,17 +165,21 @@ StepFailure OpenDevice(const Folder& base, const std::string& path, Descriptor& 
 
 // Marked for deletion from the start, so that a failure or a kill at any moment leaves
 // nothing behind. Share-delete, so that the mark and the rename by handle are allowed while a
-// reader of the results holds it too.
+// reader of the results holds it too; the reader is opened before the mark, which refuses
+// every open after it.
 StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made) {
   const std::string folder = FolderOfPath(place.fullPath);
+  std::wstring path;
   for (int attempt = 0; attempt < 100 && !made.file.valid(); ++attempt) {
-    made.file = Descriptor(::CreateFileW(Wide(JoinPath(folder, TemporaryName())).c_str(),
-                                         GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
-                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    path = Wide(JoinPath(folder, TemporaryName()));
+    made.file = Descriptor(::CreateFileW(
+        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!made.file.valid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!made.file.valid()) return OsError::Last();
+  made.reader = Descriptor(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!SetDeleteMark(made.file.get(), true)) return OsError::Last();
   return {};
 }
@@ -183,9 +187,19 @@ StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made) {
 // The mark for deletion removes it with its last handle.
 void RemoveFileBeside(const OutputPlace&, FileBeside&) {}
 
-// None is lent out: one that outlives the run would keep a failed run's file under its
-// temporary name, and keep other programs that share no deletion from opening the output.
-Descriptor HandleForReadingBack(const FileBeside&) { return {}; }
+// A copy of the reader, which reads only: others that share reading but not deletion still
+// open the output. A list that holds it lets it go once the output is in place or given up
+// (OpenFilesHoldTheirNames), so that it neither keeps a failed run's file nor stops a later
+// run from replacing the output.
+Descriptor HandleForReadingBack(const FileBeside& made) {
+  HANDLE copy = nullptr;
+  if (!made.reader.valid() ||
+      !::DuplicateHandle(::GetCurrentProcess(), made.reader.get(), ::GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+    return {};
+  }
+  return Descriptor(copy);
+}
 
 // Through a handle that shows whether another program holds the file open without letting it
 // be renamed over.

@@ -354,6 +354,15 @@ OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileIn
   return {};
 }
 
+bool OpenFilesHoldTheirNames() { return false; }
+
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  FileInfo info;
+  if (const OsError error = LookAt(path, info)) return error;
+  stamp = {info.size, info.changed, info.modified};
+  return {};
+}
+
 void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
                 std::vector<LookedAt>& found) {
   found.assign(names.size(), LookedAt{});

@@ -74,6 +74,20 @@ if [ -n "$screenshot" ]; then
     "$screenshot"
 fi
 
+# Another program puts its output in place of the one shown: it may, and from then on the
+# pane's rows show empty, never the other file's lines.
+mkdir "$work/other"
+cp "$work/data/cd02.aqd" "$work/other/"
+wine "$(dirname "$window_exe")/brisolt-convert.exe" -o "$(winepath -w "$work/data/output.txt")" \
+  "$(winepath -w "$work/other")" </dev/null >/dev/null 2>&1
+check "another program replaces the output while the pane shows it" 0 "$?"
+check "the other program's output in place" "$(grep -c . "$work/data/output.txt")" \
+  "$(grep -c '^CD' "$work/data/output.txt")"
+shown=$(dump)
+check "the pane keeps its rows" "7" "$(field 'Memo2 rows')"
+check "the rows show empty once another file has the output's name" \
+  "$(printf 'Memo2: \n%.0s' 1 2 3 4 5 6 7)" "$(grep '^Memo2: ' <<<"$shown")"
+
 keys space
 wait_for "Client: 312x283"
 check "narrow again: pane hidden" "no" "$(field 'Memo2 visible')"
@@ -147,10 +161,12 @@ ended_with "closed after the error box: status 0" 0
 mkdir "$work/big"
 line='"ab",1001,Oslo,"Sensor A",2026-03-01,08:00,12.5,13.1,12.9,N/A'
 yes "$line" | head -n 1000000 | sed 's/$/\r/' >"$work/big/AB000.AQD"  # about 65 MB
-for i in 1 2 3 4 5 6 7 8 9; do ln "$work/big/AB000.AQD" "$work/big/AB00$i.AQD"; done
+# Long enough for the progress window and its Cancel also where the run is fast (the list
+# keeps nothing a line).
+for i in $(seq 1 39); do ln "$work/big/AB000.AQD" "$work/big/$(printf 'AB%03d' "$i").AQD"; done
 printf 'the old output\r\n' >"$work/big/output.txt"
 launch_window "$work" "$(winepath -w "$work/big")"
-wait_for 'Memo1: 10 ".aqd" files'
+wait_for 'Memo1: 40 ".aqd" files'
 check "a DIRECTORY argument: Convert focused once the listing enabled it" "Button1" "$(field Focus)"
 keys Return
 progress=$(window_named Brisolt)
@@ -159,10 +175,10 @@ if [ -n "$progress" ]; then
   xdotool windowactivate --sync "$progress" 2>/dev/null
   wait_for "Progress Cancel enabled: yes"
   check "what the run does" "yes" \
-    "$(grep -qxE 'Progress: Reading AB00[0-9]\.AQD' <<<"$shown" && echo yes)"
-  total=$(awk -v bytes="$(stat -c %s "$work/big/AB000.AQD")" 'BEGIN { printf "%.1f", bytes * 10 / 1e6 }')
+    "$(grep -qxE 'Progress: Reading AB0[0-9][0-9]\.AQD' <<<"$shown" && echo yes)"
+  total=$(awk -v bytes="$(stat -c %s "$work/big/AB000.AQD")" 'BEGIN { printf "%.1f", bytes * 40 / 1e6 }')
   check "files and megabytes of the total" "yes" \
-    "$(grep -qxE "Progress count: [0-9] of 10 files, [0-9.]+ of ${total//./\\.} MB" <<<"$shown" && echo yes)"
+    "$(grep -qxE "Progress count: [0-9]+ of 40 files, [0-9.]+ of ${total//./\\.} MB" <<<"$shown" && echo yes)"
   if [ -n "$screenshot" ]; then
     eval "$(xdotool getwindowgeometry --shell "$progress")"
     import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" +repage \
@@ -198,7 +214,7 @@ convert_to() {
 # finds the old output where the name leads.
 printf 'the old output\r\n' >"$work/abs_out.txt"
 launch_window "$work" "$(winepath -w "$work/big")"
-wait_for 'Memo1: 10 ".aqd" files'
+wait_for 'Memo1: 40 ".aqd" files'
 convert_to "$(winepath -w "$work/abs_out.txt")" "an absolute output name: the output name focused"
 progress=$(window_named Brisolt)
 check "an absolute output name: the progress window" "yes" "$([ -n "$progress" ] && echo yes)"
@@ -302,7 +318,7 @@ check "another folder: the old error list gone" "" "$(field Memo3)"
 check "another folder: Convert waits for a listing that succeeds" "no" "$(field 'Button1 enabled')"
 check "another folder: no output to open" "" "$(field Output)"
 choose_folder "$work/big"
-wait_for 'Memo1: 10 ".aqd" files'
+wait_for 'Memo1: 40 ".aqd" files'
 check "the chosen folder listed" "AB000.AQD" "$(field ListBox1 | head -1)"
 
 # A drop as a file manager makes it, through the X drag-and-drop protocol that wine turns
@@ -319,7 +335,7 @@ if cc -O -o "$work/xdnd_drop" "$(dirname "$0")/xdnd_drop.c" -lX11; then
     "$(field ListBox1)"
   drop "$work/big"
   check "a dropped folder is taken" 0 "$?"
-  wait_for 'Memo1: 10 ".aqd" files'
+  wait_for 'Memo1: 40 ".aqd" files'
 else
   echo "FAIL: the X dropper did not build"
   failures=$((failures + 1))
