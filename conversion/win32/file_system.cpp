@@ -225,6 +225,7 @@ void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!seen[i]) found[i].error = LookAt(folder, names[i], found[i].info);
   }
+}
 
 OsError StampOf(const std::string& path, FileStamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA found;
