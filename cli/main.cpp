@@ -123,9 +123,7 @@ bool ToStandardOutput(const brisolt::CommandLine& line) {
          (line.outputGiven && brisolt::NamesStandardOutput(line.outputName));
 }
 
-// The earlier output that the run replaced goes to replacedOutput, to be let go once the
-// process has ended.
-int Run(const brisolt::CommandLine& line, Report& report, brisolt::Descriptor& replacedOutput) {
+int Run(const brisolt::CommandLine& line, Report& report) {
   const std::string directory = brisolt::AbsoluteDirectory(line.directory);
   brisolt::MainViews views;
   views.results = brisolt::ResultsList(std::make_unique<brisolt::CountedLines>());
@@ -171,7 +169,7 @@ int Run(const brisolt::CommandLine& line, Report& report, brisolt::Descriptor& r
   if (!relay) {
     // The summary is out before the output is put in place: an output that cannot be told
     // about is discarded, so that exit status 2 always leaves an earlier output as it was.
-    replacedOutput = brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
+    brisolt::Convert(views, directory, &progress, [&progress, &printSummary] {
       progress.Erase();
       // A signal from here on is let go by: the run either stops now or puts its output in
       // place.
@@ -224,7 +222,6 @@ int main(int argc, char** argv) {
     return Fail(Shown(report, error) + "\nTry 'brisolt-convert --help' for more information.");
   }
   report.outputShownName = OutputShownName(line);
-  brisolt::Descriptor replacedOutput;
   try {
     int status = kAllPassed;
     switch (line.action) {
@@ -236,12 +233,11 @@ int main(int argc, char** argv) {
         std::printf("brisolt-convert %s\n", brisolt::version::kVersionText);
         break;
       case brisolt::CommandLine::Action::Convert:
-        status = Run(line, report, replacedOutput);
+        status = Run(line, report);
         break;
     }
     if (brisolt::InterruptCaught()) brisolt::EndByInterrupt("brisolt-convert");
     FlushStandardOutput();
-    brisolt::ReleaseAfterExit(std::move(replacedOutput));
     return status;
   } catch (const brisolt::ConversionError& error) {
     return Fail(Shown(report, error));

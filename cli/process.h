@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "conversion/descriptor.h"
 #include "conversion/os_error.h"
 
 namespace brisolt {
@@ -17,10 +16,5 @@ std::string AbsoluteDirectory(const std::string& directory);
 
 // The error that the C library's last failed call on a stream left, in the system's terms.
 OsError LastStreamError();
-
-// Lets file go once this process has ended, where the system can do that, so that the caller
-// has its answer while the system frees the file (an output's predecessor, whose room can take
-// long to give back). Everything the caller reads from this process ends with it as before.
-void ReleaseAfterExit(Descriptor file);
 
 }  // namespace brisolt

@@ -127,9 +127,8 @@ class RunWatch {
 };
 
 // converting: the name of the file being read, else the output's.
-Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
-                       ConvertObserver* observer, const std::function<void()>& beforeOutputInPlace,
-                       std::string_view& converting) {
+void ConvertInto(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
+                 const std::function<void()>& beforeOutputInPlace, std::string_view& converting) {
   views.writtenOutput = WrittenOutput{};
   if (views.outputName.empty()) throw ConversionError("No output file name given");
   views.writtenOutput.path = JoinPath(workingDirectory, views.outputName);
@@ -209,10 +208,9 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
   // A cancel that comes while the output is finished still leaves the earlier one in place.
   if (observer && observer->CancelRequested()) throw ConversionError(kCancelledMessage);
   if (beforeOutputInPlace) beforeOutputInPlace();
-  Descriptor replaced = output.Commit();
+  output.Commit();
   views.writtenOutput.lines = views.results.size();
   views.writtenOutput.bytes = output.bytesWritten();
-  return replaced;
 }
 
 }  // namespace
@@ -220,8 +218,8 @@ Descriptor ConvertInto(MainViews& views, const std::string& workingDirectory,
 // Memory that runs out ends the run like any failure: by then everything the run held is
 // released, the earlier output left as it was. A thread that cannot be started is no lack of
 // memory: the run goes on with fewer.
-Descriptor Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
-                   const std::function<void()>& beforeOutputInPlace) {
+void Convert(MainViews& views, const std::string& workingDirectory, ConvertObserver* observer,
+             const std::function<void()>& beforeOutputInPlace) {
   std::string_view converting = views.outputName;
   // However the run ends, a list reading its lines back from the output hears of it.
   struct OutputSettled {
@@ -232,11 +230,9 @@ Descriptor Convert(MainViews& views, const std::string& workingDirectory, Conver
     }
   } settled{views.results};
   try {
-    Descriptor replaced =
-        ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
+    ConvertInto(views, workingDirectory, observer, beforeOutputInPlace, converting);
     settled.inPlace = true;
     views.results.OutputInPlace(views.writtenOutput.path);
-    return replaced;
   } catch (const RecordPipeline::ShortOfMemory& error) {
     // The worker's lines may be of a file before the one being read.
     throw NotEnoughMemory(error.file.empty() ? converting : error.file);

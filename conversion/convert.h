@@ -4,7 +4,6 @@
 #include <string>
 
 #include "conversion/convert_observer.h"
-#include "conversion/descriptor.h"
 #include "conversion/views.h"
 
 namespace brisolt {
@@ -17,11 +16,8 @@ namespace brisolt {
 // An observer, where given, is told of progress and may cancel the run.
 // beforeOutputInPlace, where given, runs once the output is complete but not yet in place;
 // when it throws, the output is discarded and an earlier one stays as it was.
-// Returns the earlier output that the new one replaced, still held: its room goes back to the
-// disk once the caller lets it go, which can take long, so a caller that has answered first
-// does not wait for it. Invalid where no file was replaced.
-Descriptor Convert(MainViews& views, const std::string& workingDirectory,
-                   ConvertObserver* observer = nullptr,
-                   const std::function<void()>& beforeOutputInPlace = {});
+void Convert(MainViews& views, const std::string& workingDirectory,
+             ConvertObserver* observer = nullptr,
+             const std::function<void()>& beforeOutputInPlace = {});
 
 }  // namespace brisolt

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "conversion/background_release.h"
 #include "conversion/convert.h"
 #include "conversion/file_system.h"
 #include "conversion/io_error.h"
@@ -56,8 +55,7 @@ void ConvertJob::Observer::Waiting(const std::string& why) {
 // No exception leaves the thread: the window shows the failure in its error box.
 void ConvertJob::Run() noexcept {
   try {
-    // The window answers while the file that the output replaced is freed.
-    ReleaseInBackground(Convert(views_, directory_, &observer_));
+    Convert(views_, directory_, &observer_);
   } catch (const ConversionError& error) {
     failure_ = error;
   } catch (const std::bad_alloc&) {

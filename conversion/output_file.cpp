@@ -78,13 +78,11 @@ void OutputFile::Finish() {
   way_->Finish();
 }
 
-Descriptor OutputFile::Commit() {
-  if (!way_) return {};
+void OutputFile::Commit() {
+  if (!way_) return;
   Finish();
   way_->Commit();
-  Descriptor replaced = way_->TakeReplaced();
   way_.reset();
-  return replaced;
 }
 
 }  // namespace brisolt

@@ -55,9 +55,8 @@ class OutputFile {
   // file is filled in place. Throws the first failure; the earlier output is still as it was.
   void Finish();
 
-  // Puts the finished output in place and returns the file it replaced, still held (see
-  // OutputWay::TakeReplaced). Throws on failure.
-  Descriptor Commit();
+  // Puts the finished output in place. Throws on failure.
+  void Commit();
 
  private:
   void Flush();

@@ -143,17 +143,12 @@ class NewFile : public Way {
   }
 
   void Commit() override {
-    if (replaces_) replaced_ = HoldReplaced(place_);
     if (const StepFailure failure = PutInPlace(place_, made_, replaces_)) {
       Throw(replaces_ ? "replace" : "create", failure);
     }
     const OsError late = made_.file.Close();
     (void)late;  // asked for before the switch, with nothing written since
   }
-
-  // Held across the switch, the replaced file is freed when the caller lets it go (freeing
-  // takes long on a disk that discards the blocks it frees), not inside the switch.
-  Descriptor TakeReplaced() override { return std::move(replaced_); }
 
  private:
   const Descriptor& file() const override { return made_.file; }
@@ -165,7 +160,6 @@ class NewFile : public Way {
   FileBeside made_;
   const bool replaces_;
   std::unique_ptr<EarlyWriteBack> writeBack_;  // while a replacing output is written
-  Descriptor replaced_;                        // the file replaced, from just before the switch
 };
 
 // An existing file that its folder does not let us replace: the results wait in a file of the

@@ -153,11 +153,6 @@ class EarlyWriteBack {
   std::unique_ptr<State> state_;
 };
 
-// The replaced file, held from just before the output takes its name, so that the system
-// frees its room only when the holder lets it go; an invalid one where the system frees it
-// within the replacing call anyway (Windows).
-Descriptor HoldReplaced(const OutputPlace& place);
-
 // Gives the complete file beside the output's name, over the file there (replaces: whether
 // one is). Refused as HeldOpen where another program keeps the name.
 StepFailure PutInPlace(const OutputPlace& place, FileBeside& made, bool replaces);

@@ -39,9 +39,6 @@ class OutputWay {
   // not a file of its own.
   virtual Descriptor OpenForReadingBack() const { return {}; }
   virtual void Commit() = 0;
-  // After Commit: the file the output replaced, still held, so that the system frees its room
-  // only when the caller lets it go; an invalid one where nothing was replaced or held.
-  virtual Descriptor TakeReplaced() { return {}; }
 };
 
 // The way of writing to path, in folder unless it is absolute, that fits what is there

@@ -1,12 +1,9 @@
 #include "cli/process.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "conversion/file_system.h"
@@ -43,57 +40,5 @@ std::string AbsoluteDirectory(const std::string& directory) {
 }
 
 OsError LastStreamError() { return OsError::FromCode(errno); }
-
-namespace {
-
-// In a new process of one thread: system calls only.
-void CloseAllBut(int first, int second, long openLimit) {
-#if defined(__linux__)
-  const auto closeRange = [](int from, int to) {
-    return from > to ||
-           ::close_range(static_cast<unsigned>(from), static_cast<unsigned>(to), 0) == 0;
-  };
-  if (closeRange(0, first - 1) && closeRange(first + 1, second - 1) &&
-      closeRange(second + 1, INT_MAX)) {
-    return;
-  }
-#endif
-  for (int fd = 0; fd < openLimit; ++fd) {
-    if (fd != first && fd != second) ::close(fd);
-  }
-}
-
-}  // namespace
-
-// A process of its own holds the file after this one has let it go. It keeps nothing else
-// open, nor the current folder: a pipe that the caller reads this process's output or report
-// from ends with this process. It lets the file go only once this process has, so that the
-// freeing is its own.
-// Only system calls run in it, as after any fork of a process with threads.
-void ReleaseAfterExit(Descriptor file) {
-  if (!file.valid()) return;
-  int letGo[2];
-  if (::pipe2(letGo, O_CLOEXEC) != 0) return;
-  const int held = file.get();
-  const long openLimit = ::sysconf(_SC_OPEN_MAX);
-  const pid_t child = ::fork();
-  if (child != 0) {
-    // The end of the pipe tells the new process that this one holds the file no more.
-    file.Close();
-    ::close(letGo[0]);
-    ::close(letGo[1]);
-    return;
-  }
-  const int wait = letGo[0];
-  CloseAllBut(std::min(held, wait), std::max(held, wait), openLimit);
-  const int leftFolder = ::chdir("/");
-  (void)leftFolder;  // the folder the caller is in stays in use a moment longer
-  char byte;
-  while (::read(wait, &byte, 1) < 0 && errno == EINTR) {
-  }
-  ::close(wait);
-  ::close(held);
-  ::_exit(0);
-}
 
 }  // namespace brisolt

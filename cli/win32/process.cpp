@@ -82,7 +82,4 @@ OsError LastStreamError() {
 
 void RestoreConsoleForExit() { RestoreConsole(); }
 
-// No run here hands over a replaced file: the system frees it within the replacing call.
-void ReleaseAfterExit(Descriptor file) { (void)file; }
-
 }  // namespace brisolt

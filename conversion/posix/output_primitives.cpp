@@ -243,12 +243,6 @@ void EarlyWriteBack::Written(std::uint64_t at, std::uint64_t size) {
 
 OsError EarlyWriteBack::Stop() { return ErrorOf(state_->sync.Stop()); }
 
-// A handle of no access needs no right to read.
-Descriptor HoldReplaced(const OutputPlace& place) {
-  return Descriptor(
-      ::openat(place.handle.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-}
-
 // A named file is renamed over the output. An unnamed one is linked under the output's name
 // where it is free; a link cannot take a name that exists, so over a file it is linked under
 // a short name of its own and renamed over it. Only a kill between those two calls leaves

@@ -267,9 +267,6 @@ void EarlyWriteBack::Written(std::uint64_t, std::uint64_t) {}
 
 OsError EarlyWriteBack::Stop() { return {}; }
 
-// The system frees the replaced file within the rename: nothing to hold.
-Descriptor HoldReplaced(const OutputPlace&) { return {}; }
-
 // The mark cleared, the file is renamed by its handle over the output; between the two, a
 // few microseconds, a kill leaves the complete file under its temporary name.
 StepFailure PutInPlace(const OutputPlace& place, FileBeside& made, bool replaces) {

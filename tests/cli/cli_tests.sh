@@ -427,48 +427,6 @@ aqd_output_warns() {
   done
 }
 
-opened_by_holder() {  # opened_by_holder PID HELD: what it has open besides HELD and pipes
-  local fd target
-  for fd in /proc/"$1"/fd/*; do
-    target=$(readlink "$fd" 2>/dev/null) || continue
-    case $target in "$2" | pipe:\[*\]) ;; *) echo "$target" ;; esac
-  done
-}
-
-# The earlier output's room goes back to the disk after the run has answered: a process of its
-# own holds the replaced file, and none of the caller's files, until the system has freed it.
-replaced_output_let_go_after_exit() {
-  mkdir "$work/d"
-  printf '"ab",2,3\r\n' >"$work/d/ab.aqd"
-  # On disk, and large enough that freeing it takes a while where freed blocks are discarded.
-  head -c 200000000 /dev/zero >"$work/d/output.txt"
-  sync "$work/d/output.txt"
-  # The run and the process it leaves carry a mark of this test in their environment. The
-  # report goes through a pipe, which the shell reads to its end: a holder that kept it would
-  # hold the shell until the file is freed.
-  local mark="BRISOLT_TEST_RUN=$work"
-  env "$mark" "$convert" "$work/d" </dev/null 2>&1 | cat >"$work/stdout"
-  check "status" 0 "${PIPESTATUS[0]}"
-  check "report" $'1 ".aqd" files\nNo errors found' "$(cat "$work/stdout")"
-  check "output" 'AB,D,,,,,,"AB",2,3' "$(tr -d '\r' <"$work/d/output.txt")"
-  check "nothing else left" "ab.aqd output.txt" "$(listing "$work/d")"
-  # Whether the holder is still there depends on how fast this disk frees the file: what it
-  # holds while it is, and that it goes, do not.
-  local holders environ pid
-  while :; do
-    holders=""
-    for environ in $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null); do
-      pid=${environ#/proc/}
-      pid=${pid%/environ}
-      holders+=" $pid"
-      check "what the holder keeps open" "" "$(opened_by_holder "$pid" "$work/d/output.txt (deleted)")"
-      check "the holder's folder" / "$(readlink /proc/"$pid"/cwd 2>/dev/null || echo /)"
-    done
-    [ -n "$holders" ] || break
-    sleep 0.1
-  done
-}
-
 # A line of 70 MB goes to the output piece by piece; its bytes must be those of any line.
 long_line() {
   mkdir "$work/d"

@@ -104,31 +104,6 @@ TEST_F(ConvertJobTest, WithNoThreadToBeHadTheRunGoesOnOnTheCallersThread) {
 }
 
 // How many of this process's open files are the one at path, removed.
-int HeldRemoved(const std::string& path) {
-  int held = 0;
-  for (int fd = 0; fd < 1024; ++fd) {
-    char target[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
-    if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == path + " (deleted)")
-      ++held;
-  }
-  return held;
-}
-
-// The output that a job replaced is let go after the job has told its end, not kept.
-TEST_F(ConvertJobTest, TheReplacedOutputIsLetGoOnceTheJobHasEnded) {
-  dir_.Write("output.txt", "old results");
-  ConvertJob job(views_, dir_.path(), end_.Callback());
-  job.Start();
-  job.Wait();
-  ASSERT_FALSE(job.failure().has_value());
-  EXPECT_EQ(dir_.Read("output.txt"), "AB,D,4,7,8,9,3,10\r\nX,D,Y,7,8,9,3,0\r\n");
-  const std::string replaced = dir_.PathOf("output.txt");
-  // However long this disk takes to free it; a file never let go runs into ctest's timeout.
-  while (HeldRemoved(replaced) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
 TEST_F(ConvertJobTest, KeepsTheFailureWithTheNameApart) {
   views_.outputName = "missing/out.txt";
   ConvertJob job(views_, dir_.path(), end_.Callback());

@@ -42,26 +42,6 @@ TEST_F(OutputFileTest, ANewFileGetsTheUsualPermissionsUnderTheUmask) {
   EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
 }
 
-// Freeing the replaced file's room can take long: the run hands the file back still held, for
-// its caller to let go once it has answered. A new output replaces nothing.
-TEST_F(OutputFileTest, TheReplacedFileIsHandedBackStillHeld) {
-  ShowFiles(views_, dir_.path());
-  EXPECT_FALSE(Convert(views_, dir_.path()).valid());
-
-  dir_.Write("output.txt", "old results");
-  struct stat old {};
-  ASSERT_EQ(::stat(dir_.PathOf("output.txt").c_str(), &old), 0);
-  const Descriptor replaced = Convert(views_, dir_.path());
-  ASSERT_TRUE(replaced.valid());
-  struct stat held {};
-  ASSERT_EQ(::fstat(replaced.get(), &held), 0);
-  EXPECT_EQ(held.st_ino, old.st_ino);
-  EXPECT_EQ(held.st_nlink, 0u);
-  EXPECT_EQ(held.st_size, old.st_size);
-  EXPECT_EQ(dir_.Read("output.txt"), kResult + kResult);
-  EXPECT_EQ(dir_.Listing(), "ab01.aqd output.txt");
-}
-
 TEST_F(OutputFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
   dir_.Write("kept.txt", "old");
   ASSERT_EQ(::symlink("kept.txt", dir_.PathOf("output.txt").c_str()), 0);

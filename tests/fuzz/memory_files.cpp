@@ -518,14 +518,6 @@ EarlyWriteBack::~EarlyWriteBack() = default;
 void EarlyWriteBack::Written(std::uint64_t, std::uint64_t) {}
 OsError EarlyWriteBack::Stop() { return {}; }
 
-Descriptor HoldReplaced(const OutputPlace& place) {
-  const std::shared_ptr<Node> folder = HeldNode(place.handle);
-  if (!folder) return {};
-  std::shared_ptr<Node> replaced = SharedEntryIn(*folder, place.name);
-  if (!replaced) return {};
-  return Descriptor(Open(std::move(replaced), false, false));
-}
-
 StepFailure PutInPlace(const OutputPlace& place, FileBeside& made, bool) {
   const std::shared_ptr<Node> folder = HeldNode(place.handle);
   const Opening* opening = OpeningOf(made.file.get());
