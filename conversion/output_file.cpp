@@ -43,6 +43,11 @@ void OutputFile::Write(std::string_view bytes) {
     if (const OsError error = writer_->WriteNow(bytes)) FailWrite(error);
     return;
   }
+  // A small output takes only its size; past that the whole block is taken at once, so that
+  // the buffer does not grow through fresh memory step by step.
+  if (buffer_.capacity() < kBufferSize && buffer_.size() + bytes.size() > kBufferSize / 16) {
+    buffer_.reserve(kBufferSize);
+  }
   buffer_.append(bytes);
 }
 

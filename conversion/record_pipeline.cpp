@@ -1,5 +1,6 @@
 #include "conversion/record_pipeline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,15 @@ RecordPipeline::Batch::Batch() {
   results.reserve(kBatchBytes / 32);
 }
 
+// A batch for the workers is filled many times over: it takes its whole size the first time
+// it grows, not step by step through fresh memory.
+void RecordPipeline::GrowForWorker(Batch& batch, std::size_t adding) {
+  const std::size_t needed = batch.used + adding + kReadablePastLine;
+  if (batch.bytes.size() < needed) {
+    batch.bytes.resize(std::max(needed, kBatchBytes + kReadablePastLine));
+  }
+}
+
 namespace {
 
 // A result line into a batch's block, or into the caller's, at used.
@@ -149,9 +159,7 @@ void RecordPipeline::Add(std::string_view record, bool always) {
     HandOver();
     return Add(record, always);
   }
-  if (batch.bytes.size() < batch.used + size + kReadablePastLine) {
-    batch.bytes.resize(batch.used + size + kReadablePastLine);
-  }
+  GrowForWorker(batch, size);
   if (size != 0) std::memcpy(&batch.bytes[batch.used], record.data(), size);
   NoteFile(batch);
   batch.lines.push_back({batch.used, size, always, false});
@@ -203,9 +211,7 @@ void RecordPipeline::AddLinesToBatch(std::string_view lines) {
   const std::size_t size = lines.size();
   if (!filling_->lines.empty() && filling_->used + size > kBatchBytes) HandOver();
   Batch& batch = *filling_;
-  if (batch.bytes.size() < batch.used + size + kReadablePastLine) {
-    batch.bytes.resize(batch.used + size + kReadablePastLine);
-  }
+  GrowForWorker(batch, size);
   std::memcpy(&batch.bytes[batch.used], lines.data(), size);
   NoteFile(batch);
   batch.lines.push_back({batch.used, size, false, true});

@@ -118,6 +118,7 @@ class RecordPipeline {
   void AddLong(std::string_view record, bool always);
   void NoteFile(Batch& batch);
   void AddLinesToBatch(std::string_view lines);
+  static void GrowForWorker(Batch& batch, std::size_t adding);
   void Put(std::string_view record, bool always, std::size_t readablePast);
   void PutLines(std::string_view lines, std::size_t readablePast);
   void Reshape(const Batch& batch);
