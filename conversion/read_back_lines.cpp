@@ -81,8 +81,12 @@ void ReadBackLines::OutputInPlace(const std::string& path) {
   cached_ = false;
 }
 
+bool ReadBackLines::GivingUpClosesTheFile() const {
+  return OpenFilesHoldTheirNames() && file_.valid() && !HasNoName(file_);
+}
+
 void ReadBackLines::OutputGivenUp() {
-  if (!OpenFilesHoldTheirNames()) return;
+  if (!GivingUpClosesTheFile()) return;
   const OsError closed = file_.Close();
   (void)closed;  // only read from
   cache_ = {};
