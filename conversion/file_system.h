@@ -145,4 +145,8 @@ OsError EnterFolder(const std::string& path);
 // free whatever is open.
 bool OpenFilesHoldTheirNames();
 
+// Whether the open file has no name left in any folder, so that reading it on leaves nothing
+// behind; false where the system cannot tell.
+bool HasNoName(const Descriptor& file);
+
 }  // namespace brisolt

@@ -10,7 +10,8 @@ namespace brisolt {
 
 // The window's way: the lines read back from the run's output as it is written, where the
 // output is a file of its own (ReadBackLines), so that the window does not keep them twice;
-// packed in memory (PackedLines) where it is not, and before the first run.
+// packed in memory (PackedLines) where it is not, before the first run, and after a run that
+// failed while its file could not be read on.
 class OutputLines final : public LineStore {
  public:
   void ReadBackFrom(const std::function<Descriptor()>& open) override;
@@ -18,9 +19,9 @@ class OutputLines final : public LineStore {
   void OutputInPlace(const std::string& path) override {
     if (readBack_) readBack_->OutputInPlace(path);
   }
-  void OutputGivenUp() override {
-    if (readBack_) readBack_->OutputGivenUp();
-  }
+  // Where the file given up must close, its lines move into memory first, up to
+  // kKeptFromAFileGivenUp bytes, so that the rows shown stay readable.
+  void OutputGivenUp() override;
 
   void Append(std::size_t i, std::string_view line) override { Current().Append(i, line); }
   void Clear() override;

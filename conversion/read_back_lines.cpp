@@ -63,11 +63,12 @@ void ReadBackLines::Append(std::size_t i, std::string_view line) {
 
 void ReadBackLines::OutputInPlace(const std::string& path) {
   if (!OpenFilesHoldTheirNames() || !file_.valid()) return;
-  // Taken as the path shows it: wine tells another volume for the handle the file was made by.
+  // Taken as the path shows it: wine tells another volume for the handle the file was made by,
+  // or none at all while the file was marked for deletion, so only the file's number is compared.
   FileInfo held;
   FileInfo named;
   Descriptor opened;
-  if (!LookAt(file_, held) && !OpenForReading(path, opened) && !LookAt(opened, named) &&
+  if (!LookAtWithinVolume(file_, held) && !OpenForReading(path, opened) && !LookAt(opened, named) &&
       named.identity.file == held.identity.file) {
     path_ = path;
     identity_ = named.identity;
@@ -80,8 +81,12 @@ void ReadBackLines::OutputInPlace(const std::string& path) {
   cached_ = false;
 }
 
+bool ReadBackLines::GivingUpClosesTheFile() const {
+  return OpenFilesHoldTheirNames() && file_.valid() && !HasNoName(file_);
+}
+
 void ReadBackLines::OutputGivenUp() {
-  if (!OpenFilesHoldTheirNames()) return;
+  if (!GivingUpClosesTheFile()) return;
   const OsError closed = file_.Close();
   (void)closed;  // only read from
   cache_ = {};

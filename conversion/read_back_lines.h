@@ -26,7 +26,7 @@ namespace brisolt {
 // ends: once in place it is opened through the output's path where the cache misses, and read
 // only while that still leads to it, every line reading as empty once another file has taken
 // the name (seen by the size and times the name shows); a file given up is not read again, its
-// lines reading as empty.
+// lines reading as empty, unless it has no name left (HasNoName), which nothing then holds.
 class ReadBackLines final : public LineStore {
  public:
   explicit ReadBackLines(Descriptor file) : file_(std::move(file)) {}
@@ -34,6 +34,11 @@ class ReadBackLines final : public LineStore {
   bool ReadsLinesBack() const override { return true; }
   void OutputInPlace(const std::string& path) override;
   void OutputGivenUp() override;
+  // Whether giving the output up closes the file, its rows then reading as empty: where an open
+  // file holds its name and the file still has one.
+  bool GivingUpClosesTheFile() const;
+  // The bytes of the lines added, line ends included.
+  std::uint64_t BytesAdded() const { return fileEnd_; }
   void Append(std::size_t i, std::string_view line) override;
   // Forgets every line; the file is then taken to receive them from its start again.
   void Clear() override;

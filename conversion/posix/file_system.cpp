@@ -169,4 +169,9 @@ OsError EnterFolder(const std::string& path) {
 
 bool OpenFilesHoldTheirNames() { return false; }
 
+bool HasNoName(const Descriptor& file) {
+  struct stat info;
+  return ::fstat(file.get(), &info) == 0 && info.st_nlink == 0;
+}
+
 }  // namespace brisolt

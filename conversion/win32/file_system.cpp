@@ -307,4 +307,11 @@ OsError EnterFolder(const std::string& path) {
 
 bool OpenFilesHoldTheirNames() { return true; }
 
+bool HasNoName(const Descriptor& file) {
+  FILE_STANDARD_INFO standard = {};
+  return ::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard,
+                                        sizeof standard) &&
+         standard.NumberOfLinks == 0;
+}
+
 }  // namespace brisolt

@@ -184,8 +184,24 @@ StepFailure MakeFileBeside(const OutputPlace& place, FileBeside& made) {
   return {};
 }
 
-// The mark for deletion removes it with its last handle.
-void RemoveFileBeside(const OutputPlace&, FileBeside&) {}
+// The mark for deletion removes it with its last handle, and its name too where the list of
+// results still reads it. Windows 10 1709 on drops the name with this handle instead, so that
+// the list reads the lines on with nothing left in the folder; elsewhere the mark stays as it was.
+void RemoveFileBeside(const OutputPlace&, FileBeside& made) {
+  FILE_STANDARD_INFO standard = {};
+  if (!made.file.valid() ||
+      !::GetFileInformationByHandleEx(made.file.get(), FileStandardInfo, &standard,
+                                      sizeof standard) ||
+      !standard.DeletePending) {
+    return;  // put in place
+  }
+  FILE_DISPOSITION_INFO_EX mark = {};
+  mark.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
+  constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  const BOOL dropped =
+      ::SetFileInformationByHandle(made.file.get(), kDispositionInfoEx, &mark, sizeof mark);
+  (void)dropped;  // refused, the name goes with the last handle
+}
 
 // A copy of the reader, which reads only: others that share reading but not deletion still
 // open the output. A list that holds it lets it go once the output is in place or given up

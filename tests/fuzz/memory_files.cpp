@@ -356,6 +356,8 @@ OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileIn
 
 bool OpenFilesHoldTheirNames() { return false; }
 
+bool HasNoName(const Descriptor&) { return false; }
+
 OsError StampOf(const std::string& path, FileStamp& stamp) {
   FileInfo info;
   if (const OsError error = LookAt(path, info)) return error;

@@ -89,17 +89,29 @@ TEST_F(ReadBackTest, OthersOpenTheOutputWhileTheListReadsIt) {
   ::CloseHandle(editor);
 }
 
-// The run fails after it has written lines: the file it wrote them to is gone while the list
-// still counts them.
-TEST_F(ReadBackTest, AFailedRunsFileGoesAtOnce) {
+// The run fails after it has written lines: the file it wrote them to is gone at once, and the
+// lines shown stay readable, as the first 300 lines of a run that succeeds.
+TEST_F(ReadBackTest, AFailedRunsFileGoesAtOnceAndItsLinesStay) {
   dir_.Write("AB01.aqd", Records(300, "Oslo"));
+  ListAndConvert();
+  const std::string whole = Joined();
+  ASSERT_EQ(whole, dir_.Read("output.txt"));
+  ASSERT_TRUE(::DeleteFileW(OutputPath().c_str()));
+
   dir_.Write("AB02.aqd", Records(3, "Oslo"));
   ShowFiles(views_, dir_.path());
   ASSERT_TRUE(::DeleteFileW(SystemPath(dir_.PathOf("AB02.aqd")).c_str()));
   EXPECT_THROW(Convert(views_, dir_.path()), ConversionError);
-  EXPECT_TRUE(views_.results.ReadsLinesBack());
-  EXPECT_EQ(views_.results.size(), 300u);
   EXPECT_EQ(dir_.Listing(), "AB01.aqd");
+  ASSERT_EQ(views_.results.size(), 300u);
+  EXPECT_EQ(Joined(), whole);
+  std::string each;
+  views_.results.ForEach(0, 299, [&each](std::string_view line) {
+    each.append(line).append("\r\n");
+    return true;
+  });
+  EXPECT_EQ(each, whole);
+  EXPECT_EQ(views_.results.LinesSize(0, 299, UINT64_MAX), whole.size() - 2 * 300);
 }
 
 }  // namespace
