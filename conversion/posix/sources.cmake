@@ -12,6 +12,7 @@ set(platform_sources
   posix/file_system.cpp
   posix/large_memory.cpp
   posix/long_paths.cpp
+  posix/looks.cpp
   posix/output_primitives.cpp
   posix/own_descriptors.cpp
   posix/standard_streams.cpp

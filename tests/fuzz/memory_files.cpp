@@ -342,36 +342,9 @@ OsError LookAt(const Folder& folder, const std::string& name, FileInfo& info) {
 
 OsError LookAt(const std::string& path, FileInfo& info) { return LookAt(Folder(), path, info); }
 
-OsError LookAtWithinVolume(const Descriptor& file, FileInfo& info) {
-  if (const OsError error = LookAt(file, info)) return error;
-  info.identity.volume = 0;
-  return {};
-}
-
-OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileInfo& info) {
-  if (const OsError error = LookAt(folder, name, info)) return error;
-  info.identity.volume = 0;
-  return {};
-}
-
 bool OpenFilesHoldTheirNames() { return false; }
 
 bool HasNoName(const Descriptor&) { return false; }
-
-OsError StampOf(const std::string& path, FileStamp& stamp) {
-  FileInfo info;
-  if (const OsError error = LookAt(path, info)) return error;
-  stamp = {info.size, info.changed, info.modified};
-  return {};
-}
-
-void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
-                std::vector<LookedAt>& found) {
-  found.assign(names.size(), LookedAt{});
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    found[i].error = LookAt(folder, names[i], found[i].info);
-  }
-}
 
 OsError Read(const Descriptor& file, char* into, std::size_t size, std::size_t& got) {
   Opening* opening = OpeningOf(file.get());

@@ -1,0 +1,35 @@
+#include "conversion/file_system.h"
+
+// The looks that POSIX systems answer with LookAt itself: the volume comes with the rest at no
+// cost, and a name is looked at without opening it.
+namespace brisolt {
+
+OsError LookAtWithinVolume(const Descriptor& file, FileInfo& info) {
+  if (const OsError error = LookAt(file, info)) return error;
+  info.identity.volume = 0;
+  return {};
+}
+
+OsError LookAtWithinVolume(const Folder& folder, const std::string& name, FileInfo& info) {
+  if (const OsError error = LookAt(folder, name, info)) return error;
+  info.identity.volume = 0;
+  return {};
+}
+
+void LookAtEach(const Folder& folder, const std::vector<std::string>& names,
+                std::vector<LookedAt>& found) {
+  found.assign(names.size(), LookedAt{});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    found[i].error = LookAt(folder, names[i], found[i].info);
+  }
+}
+
+// A stat, which opens nothing; the change time stands for the making.
+OsError StampOf(const std::string& path, FileStamp& stamp) {
+  FileInfo info;
+  if (const OsError error = LookAt(path, info)) return error;
+  stamp = {info.size, info.changed, info.modified};
+  return {};
+}
+
+}  // namespace brisolt
