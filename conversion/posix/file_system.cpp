@@ -125,13 +125,6 @@ OsError ListDirectory(const Folder& directory,
   return OsError::Last();
 }
 
-OsError ListDirectory(const std::string& directory,
-                      const std::function<void(std::string_view name)>& each) {
-  Folder folder;
-  if (const OsError error = OpenFolder(directory, folder)) return error;
-  return ListDirectory(folder, each);
-}
-
 OsError EnterFolder(const std::string& path) {
   const Descriptor folder(OpenAtAnyLength(AT_FDCWD, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid() || ::fchdir(folder.get()) != 0) return OsError::Last();

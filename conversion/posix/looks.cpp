@@ -1,7 +1,8 @@
 #include "conversion/file_system.h"
 
-// The looks that POSIX systems answer with LookAt itself: the volume comes with the rest at no
-// cost, and a name is looked at without opening it.
+// The calls that POSIX systems answer through the others: the volume comes with the rest of a
+// look at no cost, a name is looked at without opening it, and a folder named is listed
+// through the folder opened.
 namespace brisolt {
 
 OsError LookAtWithinVolume(const Descriptor& file, FileInfo& info) {
@@ -30,6 +31,13 @@ OsError StampOf(const std::string& path, FileStamp& stamp) {
   if (const OsError error = LookAt(path, info)) return error;
   stamp = {info.size, info.changed, info.modified};
   return {};
+}
+
+OsError ListDirectory(const std::string& directory,
+                      const std::function<void(std::string_view name)>& each) {
+  Folder folder;
+  if (const OsError error = OpenFolder(directory, folder)) return error;
+  return ListDirectory(folder, each);
 }
 
 }  // namespace brisolt

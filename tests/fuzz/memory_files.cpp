@@ -371,13 +371,6 @@ OsError ListDirectory(const Folder& directory,
   return {};
 }
 
-OsError ListDirectory(const std::string& directory,
-                      const std::function<void(std::string_view name)>& each) {
-  Folder folder;
-  if (const OsError error = OpenFolder(directory, folder)) return error;
-  return ListDirectory(folder, each);
-}
-
 OsError EnterFolder(const std::string& path) {
   int error = 0;
   std::shared_ptr<Node> node = Walk(nullptr, path, error);
