@@ -45,7 +45,7 @@ installed() {  # installed DESCRIPTION MSI VERSION_TEXT: what Installed apps and
   check "$1: one entry in Installed apps" "Brisolt|||Brisolt" "$(entries)"
   check "$1: the version as the program names it" "$3" "$(entry DisplayVersion)"
   check "$1: the icon" 'C:\Tools\Bris olt\brisolt.exe' "$(entry DisplayIcon)"
-  check "$1: the home page" "https://example.org/" "$(entry URLInfoAbout)"
+  check "$1: the home page" "$(cat "$(dirname "$2")/packaging/home-page")" "$(entry URLInfoAbout)"
   check "$1: the folder the user chose" 'C:\Tools\Bris olt\' "$(entry InstallLocation)"
   check "$1: that release's files" "yes" "$(same_files "$2" && echo yes)"
   check "$1: --version" "brisolt-convert $3" \
