@@ -137,10 +137,13 @@ void InputFile::ReserveForLongLine(std::size_t adding) {
   } catch (const std::bad_alloc&) {
   }
   std::uint64_t length = carry_.size() + adding;
+  // A look of its own: the block still holds the bytes that the carry is about to take.
+  char look[16 * 1024 + kReadablePastLine];
   for (std::uint64_t at = bytesRead_;;) {
     std::size_t got = 0;
-    if (ReadAt(file_, buffer_.get() + kBlockSize / 2, kBlockSize / 2, at, got) || got == 0) break;
-    const char* from = buffer_.get() + kBlockSize / 2;
+    if (ReadAt(file_, look, sizeof look - kReadablePastLine, at, got) || got == 0) break;
+    std::memset(look + got, 0, kReadablePastLine);
+    const char* from = look;
     const char* end = from + got;
     const char* cr = FindLineEnd(from, end);
     const void* cut = std::memchr(from, kEndOfData, static_cast<std::size_t>(cr - from));

@@ -253,6 +253,33 @@ TEST(LongLineTest, ALineTooLongForMemoryIsNamedWithItsSize) {
   EXPECT_EXIT(ReadFirstLineWithin(700u << 20, dir.PathOf("big.aqd")), ::testing::ExitedWithCode(1),
               "^Cannot read \"BIG.AQD\": a line of 1.2 GB does not fit in memory\n$");
 }
+
+// Reads the first line of path with no more than limit bytes of address space: exits 0 where
+// it is expected, 2 where other bytes came in, 1 where it failed.
+[[noreturn]] void CheckFirstLineWithin(rlim_t limit, const std::string& path,
+                                       const std::string& expected) {
+  rlimit space{};
+  space.rlim_cur = space.rlim_max = limit;
+  if (::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(3);
+  try {
+    InputFile input(path, "BIG.AQD");
+    std::_Exit(input.ReadLine() == expected ? 0 : 2);
+  } catch (const ConversionError&) {
+    std::_Exit(1);
+  }
+}
+
+// A long line in a file whose rest does not fit in memory: its length is looked up ahead of
+// it, and the look must not land on the bytes that the line is about to take.
+TEST(LongLineTest, ALongLineWhoseFileDoesNotFitIsReadWhole) {
+  testing::TempDir dir;
+  std::string line(40u << 20, '\0');
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('A' + i % 23);
+  dir.Write("big.aqd", line + "\r\n");
+  ASSERT_EQ(::truncate(dir.PathOf("big.aqd").c_str(), 1200000000), 0);
+  EXPECT_EXIT(CheckFirstLineWithin(700u << 20, dir.PathOf("big.aqd"), line),
+              ::testing::ExitedWithCode(0), "");
+}
 #endif
 
 // The size in the message at each unit's edges: one decimal, rounded, and the next unit from
