@@ -75,10 +75,7 @@ void ReadBackLines::OutputInPlace(const std::string& path) {
     const OsError unstamped = StampOf(path_, stamp_);
     (void)unstamped;  // an empty stamp, which the next look finds changed
   }
-  const OsError closed = file_.Close();
-  (void)closed;  // only read from
-  cache_ = {};
-  cached_ = false;
+  LetFileGo();
 }
 
 bool ReadBackLines::GivingUpClosesTheFile() const {
@@ -87,6 +84,10 @@ bool ReadBackLines::GivingUpClosesTheFile() const {
 
 void ReadBackLines::OutputGivenUp() {
   if (!GivingUpClosesTheFile()) return;
+  LetFileGo();
+}
+
+void ReadBackLines::LetFileGo() {
   const OsError closed = file_.Close();
   (void)closed;  // only read from
   cache_ = {};

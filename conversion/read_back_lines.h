@@ -79,6 +79,8 @@ class ReadBackLines final : public LineStore {
   // The file to read from now: the one held, else the output opened into opened through its
   // path while that leads to the file written; an invalid one where neither is.
   const Descriptor& Reading(Descriptor& opened) const;
+  // Closes the file it was given, and the lines cached from it go with it.
+  void LetFileGo();
   // The stretch of the short line i, read, from the cache.
   const Stretch& Cached(std::size_t i) const;
   // Empties the cache where file's size is not the one it was read at, or file is gone.
